@@ -1,0 +1,269 @@
+"""Loads the declarative model and derives every name the generated code uses.
+
+The vocabulary is described in model/README.md. This module turns the TOML entries into
+Cls and Member objects with every default filled in (element names, message names, JSON
+keys, sub-element orders), and checks the model for mistakes before anything is written.
+"""
+
+from __future__ import annotations
+
+import glob
+import hashlib
+import os
+import re
+import tomllib
+from dataclasses import dataclass, field
+
+PLAIN = {"string": "std::string", "float": "float", "int": "int", "long": "long long",
+         "bool": "bool", "double": "double"}
+
+CLASS_KINDS = ("text", "number", "element", "type")
+
+
+class ModelError(Exception):
+    pass
+
+
+def enumerator_name(cls_name: str) -> str:
+    s = cls_name.replace("::", "_")
+    s = re.sub(r"(?<=[a-z0-9])(?=[A-Z])", "_", s)
+    s = re.sub(r"(?<=[A-Z])(?=[A-Z][a-z])", "_", s)
+    return s.upper()
+
+
+def enumerator_value(cls_name: str) -> int:
+    digest = hashlib.sha256(cls_name.replace("::", "_").encode("ascii")).digest()
+    return int.from_bytes(digest[-3:], "big")
+
+
+@dataclass
+class Member:
+    kind: str                  # attr | child | value | list | text
+    name: str                  # the member name: accessors are set<name>, get<name> ...
+    type: str                  # plain type keyword or class name (item class for lists)
+    xml: str = ""              # attribute or element name in XML
+    json: str = ""             # key in JSON
+    required: bool = False
+    default: str | None = None
+    allowed: list[str] = field(default_factory=list)
+
+    @property
+    def plain(self) -> bool:
+        return self.type in PLAIN
+
+    @property
+    def cpp_type(self) -> str:
+        return PLAIN.get(self.type, self.type)
+
+
+@dataclass
+class Cls:
+    name: str
+    kind: str                  # text | number | element | type
+    file: str                  # model file, relative to the model directory's parent
+    layout: str
+    entry: dict
+    base: str | None = None
+    members: list[Member] = field(default_factory=list)
+    children: list[str] = field(default_factory=list)
+    subelements: list[str] | None = None
+    nested: list["Cls"] = field(default_factory=list)
+
+    # ---- names
+    @property
+    def outer(self) -> str | None:
+        return self.name.rsplit("::", 1)[0] if "::" in self.name else None
+
+    @property
+    def top(self) -> str:
+        return self.name.split("::", 1)[0]
+
+    @property
+    def short(self) -> str:
+        return self.name.rsplit("::", 1)[-1]
+
+    @property
+    def is_value(self) -> bool:
+        return self.kind in ("text", "number")
+
+    @property
+    def xml_name(self) -> str:
+        if "xml" in self.entry:
+            return self.entry["xml"]
+        if self.outer:
+            return self.short[len("Inline"):] if self.short.startswith("Inline") else self.short
+        if self.is_value or self.kind == "type":
+            return self.name[:-5] if self.name.endswith("_Type") else self.name
+        return self.name
+
+    @property
+    def type_name(self) -> str:
+        if self.is_value:
+            return self.name[:-5] if self.name.endswith("_Type") else self.name
+        return self.name
+
+    @property
+    def msg_name(self) -> str:
+        """The name in the class's parse messages."""
+        if "message" in self.entry:
+            return self.entry["message"]
+        if self.is_value:
+            return self.name
+        if self.outer:
+            return f"{self.outer}::{self.xml_name}"
+        return self.xml_name
+
+    @property
+    def required_in(self) -> str:
+        """The element named by the class's required-attribute messages."""
+        if "required_in" in self.entry:
+            return self.entry["required_in"]
+        return self.short if self.outer else self.xml_name
+
+    @property
+    def root_check(self) -> bool:
+        return self.entry.get("root_check", self.kind == "element")
+
+    @property
+    def enumerator(self) -> str:
+        return enumerator_name(self.name)
+
+    @property
+    def cpp(self) -> str:
+        return self.name
+
+    @property
+    def text_member(self) -> Member | None:
+        return next((m for m in self.members if m.kind == "text"), None)
+
+
+class Model:
+    def __init__(self, root: str):
+        self.root = os.path.abspath(root)
+        self.registry: list[str] = []
+        self.classes: dict[str, Cls] = {}
+        self.files: list[str] = []
+
+    # ---- queries
+    def top_level(self) -> list[Cls]:
+        return [c for c in self.ordered() if c.outer is None]
+
+    def ordered(self) -> list[Cls]:
+        return [self.classes[n] for n in self.registry if n in self.classes]
+
+    def get(self, name: str) -> Cls:
+        return self.classes[name]
+
+    def has(self, name: str) -> bool:
+        return name in self.classes
+
+    def chain(self, cls: Cls) -> list[Cls]:
+        out = []
+        c = cls
+        while c.base:
+            c = self.classes[c.base]
+            out.append(c)
+        return out
+
+    def subelements(self, cls: Cls) -> list[str]:
+        """The classes of the class's own getSubElements part, in order."""
+        if cls.subelements is not None:
+            return [n for n in cls.subelements if n in self.classes]
+        out = []
+        for m in cls.members:
+            if m.kind in ("child", "list"):
+                out.append(m.type)
+        return out
+
+    def children(self, cls: Cls) -> list[str]:
+        return [n for n in cls.children if n in self.classes]
+
+
+def _fail(where: str, msg: str) -> None:
+    raise ModelError(f"{where}: {msg}")
+
+
+def _member(cls_name: str, where: str, d: dict) -> Member:
+    kinds = [k for k in ("attr", "child", "value", "list", "text") if k in d]
+    if len(kinds) != 1:
+        _fail(where, f"member of {cls_name} must have exactly one of attr/child/value/list/text: {d}")
+    kind = kinds[0]
+    name = d[kind]
+    known = {"attr", "child", "value", "list", "text", "type", "item", "xml", "json", "required", "default",
+             "allowed"}
+    unknown = set(d) - known
+    if unknown:
+        _fail(where, f"{cls_name}.{name}: unknown keys {sorted(unknown)}")
+    if kind == "list":
+        if "item" not in d:
+            _fail(where, f"{cls_name}.{name}: a list names its item class")
+        if not name.endswith("_List"):
+            _fail(where, f"{cls_name}.{name}: a list member's name ends in _List")
+        m = Member(kind, name, d["item"], xml=d.get("xml", ""), json=d.get("json", name[: -len("_List")]))
+    elif kind == "text":
+        m = Member(kind, name, "string", json=d.get("json", "#text"))
+    else:
+        if "type" not in d:
+            _fail(where, f"{cls_name}.{name}: a member names its type")
+        m = Member(kind, name, d["type"], xml=d.get("xml", name), json=d.get("json", d.get("xml", name)),
+                   required=d.get("required", False), default=d.get("default"), allowed=d.get("allowed", []))
+    if m.allowed and not (kind == "attr" and m.type == "string"):
+        _fail(where, f"{cls_name}.{name}: only text attributes have allowed values")
+    if kind == "value" and m.type not in PLAIN:
+        _fail(where, f"{cls_name}.{name}: a plain-valued element has a plain type")
+    return m
+
+
+def load_model(root: str) -> Model:
+    model = Model(root)
+    reg = tomllib.load(open(os.path.join(root, "registry.toml"), "rb"))
+    model.registry = reg["classes"]
+    registered = set(model.registry)
+    rel_root = os.path.dirname(model.root)
+
+    for path in sorted(glob.glob(os.path.join(root, "[0-9][0-9]-*.toml"))):
+        rel = os.path.relpath(path, rel_root)
+        model.files.append(path)
+        data = tomllib.load(open(path, "rb"))
+        layout = data.get("layout")
+        if not layout:
+            _fail(rel, "names its layout directory")
+        for kind in CLASS_KINDS:
+            for entry in data.get(kind, []):
+                name = entry.get("name")
+                if not name:
+                    _fail(rel, f"a [[{kind}]] entry without name")
+                if name in model.classes:
+                    _fail(rel, f"{name} is declared twice")
+                if name not in registered:
+                    _fail(rel, f"{name} is not in registry.toml")
+                cls = Cls(name, kind, rel, layout, entry, base=entry.get("base"),
+                          children=entry.get("children", []), subelements=entry.get("subelements"))
+                cls.members = [_member(name, rel, m) for m in entry.get("members", [])]
+                model.classes[name] = cls
+
+    _check(model)
+    return model
+
+
+def _check(model: Model) -> None:
+    for cls in model.classes.values():
+        where = cls.file
+        if cls.outer:
+            if cls.outer not in model.classes:
+                _fail(where, f"{cls.name}: its outer class {cls.outer} is not declared")
+            model.classes[cls.outer].nested.append(cls)
+        if cls.base and cls.base not in model.classes:
+            _fail(where, f"{cls.name}: base {cls.base} is not declared")
+        for m in cls.members:
+            if m.kind in ("child", "list") and m.type not in model.classes:
+                _fail(where, f"{cls.name}.{m.name}: class {m.type} is not declared")
+            if m.kind == "attr" and not m.plain:
+                if m.type not in model.classes or not model.classes[m.type].is_value:
+                    _fail(where, f"{cls.name}.{m.name}: {m.type} is neither a plain type nor a value type")
+        for n in cls.children + (cls.subelements or []):
+            if n not in set(model.registry):
+                _fail(where, f"{cls.name}: {n} is not in registry.toml")
+    # nested classes in registry order
+    for cls in model.classes.values():
+        cls.nested.sort(key=lambda c: model.registry.index(c.name))

@@ -1,0 +1,136 @@
+// XML documents, and the texts of element content as the library's print-and-parse leaves them.
+#include "core/runtime/Runtime.h"
+
+#include <cstring>
+
+namespace Merivant {
+namespace OVK {
+namespace detail {
+
+namespace {
+
+const char* statusText(pugi::xml_parse_status status) {
+    switch (status) {
+        case pugi::status_no_document_element: return "No document element found";
+        case pugi::status_out_of_memory: return "Could not allocate memory";
+        case pugi::status_internal_error: return "Internal error occurred";
+        case pugi::status_unrecognized_tag: return "Could not determine tag type";
+        case pugi::status_bad_pi: return "Error parsing document declaration/processing instruction";
+        case pugi::status_bad_comment: return "Error parsing comment";
+        case pugi::status_bad_cdata: return "Error parsing CDATA section";
+        case pugi::status_bad_doctype: return "Error parsing document type declaration";
+        case pugi::status_bad_pcdata: return "Error parsing PCDATA section";
+        case pugi::status_bad_start_element: return "Error parsing start element tag";
+        case pugi::status_bad_attribute: return "Error parsing element attribute";
+        case pugi::status_bad_end_element: return "Error parsing end element tag";
+        case pugi::status_end_element_mismatch: return "Start-end tags mismatch";
+        default: return "Unknown error";
+    }
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+bool isXmlSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
+
+bool hasCarriageReturn(const char* s) { return std::strchr(s, '\r') != nullptr; }
+
+// Line ends as the parser normalises them: CR LF and a lone CR become LF.
+std::string normaliseLineEnds(const char* s) {
+    std::string out;
+    for (; *s; ++s) {
+        if (*s == '\r') {
+            out += '\n';
+            if (s[1] == '\n') ++s;
+        } else {
+            out += *s;
+        }
+    }
+    return out;
+}
+
+bool isSpaceOnly(const char* s) {
+    for (; *s; ++s)
+        if (!isXmlSpace(*s)) return false;
+    return true;
+}
+
+}  // namespace
+
+pugi::xml_node parseXml(pugi::xml_document& doc, const std::string& text, const char* msgName) {
+    pugi::xml_parse_result result = doc.load_string(text.c_str(), pugi::parse_default);
+    if (!result)
+        throw MerivantOVKException(std::string("Failed to parse XML in ") + msgName + ": " + statusText(result.status));
+    return doc.document_element();
+}
+
+void checkRoot(pugi::xml_node root, const char* elem, const char* msgName) {
+    if (std::strcmp(root.name(), elem) != 0)
+        throw MerivantOVKException(std::string("Failed to parse XML in ") + msgName + ": root element should be " +
+                                   elem + " but is " + root.name());
+}
+
+std::string saveXml(const pugi::xml_document& doc) {
+    StringWriter w;
+    doc.save(w, "  ", pugi::format_default, pugi::encoding_utf8);
+    return std::move(w.out);
+}
+
+void putAttr(pugi::xml_node n, const char* name, const std::string& value) {
+    n.append_attribute(name).set_value(value.c_str());
+}
+
+void putAttr(pugi::xml_node n, const char* name, const char* value) { n.append_attribute(name).set_value(value); }
+
+// A text printed and parsed again loses a text node of white space only (the empty text
+// included) and has its line ends normalised; the value is cut at a NUL either way.
+void putText(const WCtx& c, pugi::xml_node n, const std::string& value) {
+    const char* v = value.c_str();
+    if (!c.reparsed) {
+        n.append_child(pugi::node_pcdata).set_value(v);
+    } else if (!isSpaceOnly(v)) {
+        if (hasCarriageReturn(v))
+            n.append_child(pugi::node_pcdata).set_value(normaliseLineEnds(v).c_str());
+        else
+            n.append_child(pugi::node_pcdata).set_value(v);
+    }
+}
+
+void putTextElement(const WCtx& c, pugi::xml_node n, const char* name, const std::string& value) {
+    putText(c, n.append_child(name), value);
+}
+
+const char* findAttr(pugi::xml_node n, const char* name) {
+    pugi::xml_attribute a = n.attribute(name);
+    return a ? a.value() : nullptr;
+}
+
+std::string nodeText(const RCtx& c, pugi::xml_node n) {
+    for (pugi::xml_node ch = n.first_child(); ch; ch = ch.next_sibling()) {
+        pugi::xml_node_type type = ch.type();
+        if (type != pugi::node_pcdata && type != pugi::node_cdata) continue;
+        const char* v = ch.value();
+        if (!c.reparsed) return v;
+        if (type == pugi::node_pcdata && isSpaceOnly(v)) continue;  // dropped by the second parse
+        return hasCarriageReturn(v) ? normaliseLineEnds(v) : std::string(v);
+    }
+    return std::string();
+}
+
+void readTextAttr(const RCtx& c, pugi::xml_node n, const char* name, std::optional<std::string>& m,
+                  const char* requiredIn, const TextSet& allowed, const char* typeName) {
+    const char* t = findAttr(n, name);
+    if (!t && c.validate && requiredIn) raiseRequired(name, requiredIn);
+    m.reset();
+    if (t) {
+        std::string v(t);
+        checkAllowed(allowed, v, typeName);
+        m = std::move(v);
+    }
+}
+
+}  // namespace detail
+}  // namespace OVK
+}  // namespace Merivant
