@@ -260,7 +260,7 @@ def impl_decl(model: Model, cls: Cls) -> str:
     if not cls.is_value:
         lines += [f"    static std::string to_xml(const {C}& o, bool validate);\n",
                   f"    static void from_xml(const std::string& text, {C}& o, bool validate);\n",
-                  f"    static void write(const {C}& o, pugi::xml_node n, const detail::WCtx& c);\n",
+                  f"    static void write(const {C}& o, detail::XmlNode n, const detail::WCtx& c);\n",
                   f"    static void read({C}& o, pugi::xml_node n, const detail::RCtx& c);\n"]
     lines.append("};\n")
     return "".join(lines)
@@ -514,8 +514,8 @@ def _writer(model: Model, cls: Cls) -> str:
             body.append(f"    detail::writeList(c, n, {f});\n")
         elif m.kind == "text":
             body.append(f"    detail::putText(c, n, {f});\n")
-    params = "o, pugi::xml_node n, const detail::WCtx& c" if body else "/*o*/, pugi::xml_node, const detail::WCtx&"
-    return f"void {C}::Impl::write(const {C}& {params}) {{\n" + "".join(body) + "}\n\n"
+    return (f"void {C}::Impl::write([[maybe_unused]] const {C}& o, [[maybe_unused]] detail::XmlNode n,\n"
+            f"                       [[maybe_unused]] const detail::WCtx& c) {{\n" + "".join(body) + "}\n\n")
 
 
 def _item_xml(model: Model, m: Member) -> str:
@@ -526,7 +526,7 @@ def _reader(model: Model, cls: Cls) -> str:
     C = cls.cpp
     body = []
     if cls.root_check:
-        body.append("    detail::checkRoot(n, kXmlName, kMsgName);\n")
+        body.append("    if (!c.rootKnown) detail::checkRoot(n, kXmlName, kMsgName);\n")
     if cls.base:
         body.append(f"    detail::Access::read<{cls.base}>(o, n, c);\n")
     for m in cls.members:
@@ -546,12 +546,8 @@ def _reader(model: Model, cls: Cls) -> str:
             body.append(f"    detail::readList(c, n, {lit(_item_xml(model, m))}, {f});\n")
         elif m.kind == "text":
             body.append(f"    {f} = detail::nodeText(c, n);\n")
-    uses_o = any("o" in b.split("(")[1] if "(" in b else False for b in body) or any("o." in b for b in body)
-    o = "o" if uses_o else "/*o*/"
-    cc = "c" if any("c," in b or "(c)" in b or ", c)" in b for b in body) else ""
-    nn = "n" if body else ""
-    return (f"void {C}::Impl::read({C}& {o}, pugi::xml_node {nn}, const detail::RCtx& {cc}) {{\n"
-            + "".join(body) + "}\n\n")
+    return (f"void {C}::Impl::read([[maybe_unused]] {C}& o, [[maybe_unused]] pugi::xml_node n,\n"
+            f"                      [[maybe_unused]] const detail::RCtx& c) {{\n" + "".join(body) + "}\n\n")
 
 
 def _json_reader(model: Model, cls: Cls) -> str:
@@ -577,8 +573,5 @@ def _json_reader(model: Model, cls: Cls) -> str:
         elif m.kind == "text":
             body.append(f"    if (const detail::Json* v = detail::jsonKey(j, {lit(m.json)})) "
                         f"o.set(detail::jsonString(*v), c.validate);\n")
-    o = "o" if body else "/*o*/"
-    jj = "j" if body else ""
-    cc = "c" if any("c," in b or "c.validate" in b or ", c)" in b for b in body) else ""
-    return (f"void {C}::Impl::readJson({C}& {o}, const detail::Json& {jj}, const detail::JCtx& {cc}) {{\n"
-            + "".join(body) + "}\n\n")
+    return (f"void {C}::Impl::readJson([[maybe_unused]] {C}& o, [[maybe_unused]] const detail::Json& j,\n"
+            f"                          [[maybe_unused]] const detail::JCtx& c) {{\n" + "".join(body) + "}\n\n")

@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -69,14 +70,16 @@ struct WCtx {
     WCtx base() const { return WCtx{validate, true, depth}; }
 };
 
-// XML reading context; `reparsed` as for writing.
+// XML reading context; `reparsed` as for writing. `rootKnown` marks an element that was
+// picked by the very name its class checks, so the check can be skipped.
 struct RCtx {
     bool validate;
     bool reparsed;
     int depth;
-    RCtx member(const char* msgName) const {
+    bool rootKnown = false;
+    RCtx member(const char* msgName, bool known = false) const {
         if (depth >= kMaxDepth) raiseDepth("parse XML in", msgName);
-        return RCtx{validate, true, depth + 1};
+        return RCtx{validate, true, depth + 1, known};
     }
 };
 
@@ -90,10 +93,114 @@ struct JCtx {
     }
 };
 
+// ---------------------------------------------------------------------------------------
+// Documents being written: a small tree that refers to the objects' own texts while it is
+// built and is then saved in exactly the layout of pugixml's save with two-blank indentation
+// (declaration, escapes, short empty elements, text kept on the element's line).
+class XmlDoc;
+
+class XmlNode {
+public:
+    XmlNode() = default;
+    XmlNode(XmlDoc* doc, uint32_t index) : m_doc(doc), m_index(index) {}
+    // `name` and `value` must outlive the document: literals or the written objects' texts.
+    XmlNode appendChild(const char* name);
+    void appendAttrView(const char* name, const char* value);
+    void appendAttr(const char* name, std::string value);
+    void appendTextView(const char* value);
+    void appendText(std::string value);
+    void appendCData(std::string value);
+
+private:
+    XmlDoc* m_doc = nullptr;
+    uint32_t m_index = 0;
+};
+
+class XmlDoc {
+public:
+    XmlDoc();
+    XmlNode appendRoot(const char* name);
+    std::string save() const;
+
+private:
+    friend class XmlNode;
+    enum class Kind : uint8_t { Document, Element, Text, CData };
+    struct Node {
+        const char* name;
+        const char* value;
+        uint32_t parent, firstChild, lastChild, next, firstAttr, lastAttr;
+        Kind kind;
+    };
+    struct Attr {
+        const char* name;
+        const char* value;
+        uint32_t next;
+    };
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    // Storage in fixed blocks: appending never moves what is stored. Blocks come from a small
+    // per-thread cache, so that writing one large document after another does not hand the
+    // same memory back to the system and fault it in again every time.
+    template <class E>
+    class Blocks {
+    public:
+        static constexpr uint32_t kShift = 10;
+        static constexpr uint32_t kPerBlock = 1u << kShift;
+        Blocks() = default;
+        Blocks(const Blocks&) = delete;
+        Blocks& operator=(const Blocks&) = delete;
+        ~Blocks() {
+            for (E* b : m_blocks) release(b);
+        }
+        uint32_t size() const { return m_size; }
+        E& operator[](uint32_t i) { return m_blocks[i >> kShift][i & (kPerBlock - 1)]; }
+        const E& operator[](uint32_t i) const { return m_blocks[i >> kShift][i & (kPerBlock - 1)]; }
+        uint32_t push(const E& e) {
+            if ((m_size >> kShift) == m_blocks.size()) m_blocks.push_back(acquire());
+            (*this)[m_size] = e;
+            return m_size++;
+        }
+
+    private:
+        static constexpr size_t kCachedBlocks = 128;
+        static std::vector<E*>& cache() {
+            struct Cache {
+                std::vector<E*> blocks;
+                ~Cache() {
+                    for (E* b : blocks) delete[] b;
+                }
+            };
+            thread_local Cache c;
+            return c.blocks;
+        }
+        static E* acquire() {
+            std::vector<E*>& c = cache();
+            if (c.empty()) return new E[kPerBlock];
+            E* b = c.back();
+            c.pop_back();
+            return b;
+        }
+        static void release(E* b) {
+            std::vector<E*>& c = cache();
+            if (c.size() < kCachedBlocks) c.push_back(b);
+            else delete[] b;
+        }
+        std::vector<E*> m_blocks;
+        uint32_t m_size = 0;
+    };
+
+    uint32_t addNode(uint32_t parent, Kind kind, const char* name, const char* value);
+    const char* keep(std::string s);
+
+    Blocks<Node> m_nodes;
+    Blocks<Attr> m_attrs;
+    std::vector<std::unique_ptr<std::string>> m_texts;
+};
+
 // Entry to the private nested Impl of every class; every class befriends it.
 struct Access {
     template <class T>
-    static void write(const T& o, pugi::xml_node n, const WCtx& c) { T::Impl::write(o, n, c); }
+    static void write(const T& o, XmlNode n, const WCtx& c) { T::Impl::write(o, n, c); }
     template <class T>
     static void read(T& o, pugi::xml_node n, const RCtx& c) { T::Impl::read(o, n, c); }
     template <class T>
@@ -125,15 +232,15 @@ float parseFloat(const std::string& text);
 double parseDouble(const std::string& text);
 
 // Text of a plain value, per member type.
-inline std::string valueText(const std::string& v) { return v; }
+inline const std::string& valueText(const std::string& v) { return v; }
 inline std::string valueText(float v) { return formatFloat(v); }
 inline std::string valueText(int v) { return formatInt(v); }
 inline std::string valueText(long long v) { return formatInt(v); }
 inline std::string valueText(bool v) { return formatBool(v); }
 
 template <class T>
-T parseValue(const std::string& text) {
-    if constexpr (std::is_same_v<T, std::string>) return text;
+T parseValue(const char* text) {
+    if constexpr (std::is_same_v<T, std::string>) return std::string(text);
     else if constexpr (std::is_same_v<T, float>) return parseFloat(text);
     else if constexpr (std::is_same_v<T, int>) return parseInt(text);
     else if constexpr (std::is_same_v<T, long long>) return parseLong(text);
@@ -172,13 +279,12 @@ void writeFile(const std::string& path, const std::string& text);
 // Parses up to the first NUL with the default options; the first element is returned.
 pugi::xml_node parseXml(pugi::xml_document& doc, const std::string& text, const char* msgName);
 void checkRoot(pugi::xml_node root, const char* elem, const char* msgName);
-std::string saveXml(const pugi::xml_document& doc);
 
 template <class T>
 std::string toXml(const T& o, bool validate) {
-    pugi::xml_document doc;
-    Access::write(o, doc.append_child(Access::xmlName<T>()), WCtx{validate, false, 0});
-    return saveXml(doc);
+    XmlDoc doc;
+    Access::write(o, doc.appendRoot(Access::xmlName<T>()), WCtx{validate, false, 0});
+    return doc.save();
 }
 
 template <class T>
@@ -190,29 +296,33 @@ void fromXml(const std::string& text, T& o, bool validate) {
 
 // ---------------------------------------------------------------------------------------
 // XML writing
-void putAttr(pugi::xml_node n, const char* name, const std::string& value);
-void putAttr(pugi::xml_node n, const char* name, const char* value);
-// Appends a text node holding `value`, as it reads after the print-and-parse when reparsed.
-void putText(const WCtx& c, pugi::xml_node n, const std::string& value);
+// Appends a text node holding `value` (a text of the written object), as it reads after the
+// print-and-parse when reparsed.
+void putText(const WCtx& c, XmlNode n, const std::string& value);
 // A child element holding one text node: the plain-valued `Value` elements.
-void putTextElement(const WCtx& c, pugi::xml_node n, const char* name, const std::string& value);
+void putTextElement(const WCtx& c, XmlNode n, const char* name, std::string value);
 
 // Plain attribute: required check at its place, the value, else the default when validating.
 template <class T>
-void writeAttr(const WCtx& c, pugi::xml_node n, const char* name, const std::optional<T>& v,
-               const char* requiredIn, const char* dflt) {
-    if (v) putAttr(n, name, valueText(*v));
-    else if (c.validate && requiredIn) raiseRequired(name, requiredIn);
-    else if (c.validate && dflt) putAttr(n, name, dflt);
+void writeAttr(const WCtx& c, XmlNode n, const char* name, const std::optional<T>& v, const char* requiredIn,
+               const char* dflt) {
+    if (v) {
+        if constexpr (std::is_same_v<T, std::string>) n.appendAttrView(name, v->c_str());
+        else n.appendAttr(name, valueText(*v));
+    } else if (c.validate && requiredIn) {
+        raiseRequired(name, requiredIn);
+    } else if (c.validate && dflt) {
+        n.appendAttrView(name, dflt);
+    }
 }
 
 // Value-type attribute: its toXmlString with the same flag.
 template <class V>
-void writeValueAttr(const WCtx& c, pugi::xml_node n, const char* name, const std::shared_ptr<V>& v,
+void writeValueAttr(const WCtx& c, XmlNode n, const char* name, const std::shared_ptr<V>& v,
                     const char* requiredIn, const char* dflt) {
-    if (v) putAttr(n, name, v->toXmlString(c.validate));
+    if (v) n.appendAttr(name, v->toXmlString(c.validate));
     else if (c.validate && requiredIn) raiseRequired(name, requiredIn);
-    else if (c.validate && dflt) putAttr(n, name, dflt);
+    else if (c.validate && dflt) n.appendAttrView(name, dflt);
 }
 
 // True when the item's type name is the one of T (the list filter): a fast identity test
@@ -224,21 +334,20 @@ bool isExactly(const B* p) {
 
 // Single child element, written under `elem` by T's own writer.
 template <class T>
-void writeChild(const WCtx& c, pugi::xml_node n, const char* elem, const std::shared_ptr<T>& p) {
+void writeChild(const WCtx& c, XmlNode n, const char* elem, const std::shared_ptr<T>& p) {
     if (!p) return;
     WCtx mc = c.member(elem);
-    Access::write(*p, n.append_child(elem), mc);
+    Access::write(*p, n.appendChild(elem), mc);
 }
 
 // List: items of exactly the item class, under the item class's element name. Empty
 // pointers are skipped.
 template <class T>
-void writeList(const WCtx& c, pugi::xml_node n, const std::vector<std::shared_ptr<T>>& items) {
-    for (const auto& p : items) {
-        if (!isExactly<T>(p.get())) continue;
-        WCtx mc = c.member(Access::xmlName<T>());
-        Access::write(*p, n.append_child(Access::xmlName<T>()), mc);
-    }
+void writeList(const WCtx& c, XmlNode n, const std::vector<std::shared_ptr<T>>& items) {
+    if (items.empty()) return;
+    WCtx mc = c.member(Access::xmlName<T>());
+    for (const auto& p : items)
+        if (isExactly<T>(p.get())) Access::write(*p, n.appendChild(Access::xmlName<T>()), mc);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -286,9 +395,12 @@ void readChild(const RCtx& c, pugi::xml_node n, const char* elem, std::shared_pt
 template <class T>
 void readList(const RCtx& c, pugi::xml_node n, const char* elem, std::vector<std::shared_ptr<T>>& m) {
     m.clear();
-    for (pugi::xml_node ch = n.child(elem); ch; ch = ch.next_sibling(elem)) {
+    pugi::xml_node ch = n.child(elem);
+    if (!ch) return;
+    const RCtx mc = c.member(Access::msgName<T>(), std::strcmp(elem, Access::xmlName<T>()) == 0);
+    for (; ch; ch = ch.next_sibling(elem)) {
         auto v = std::make_shared<T>();
-        Access::read(*v, ch, c.member(Access::msgName<T>()));
+        Access::read(*v, ch, mc);
         m.push_back(std::move(v));
     }
 }
@@ -297,7 +409,7 @@ void readList(const RCtx& c, pugi::xml_node n, const char* elem, std::vector<std
 template <class T>
 void readTextElement(const RCtx& c, pugi::xml_node n, const char* name, T& m) {
     pugi::xml_node ch = n.child(name);
-    if (ch) m = parseValue<T>(nodeText(c, ch));
+    if (ch) m = parseValue<T>(nodeText(c, ch).c_str());
 }
 
 // ---------------------------------------------------------------------------------------

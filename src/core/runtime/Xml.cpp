@@ -28,11 +28,6 @@ const char* statusText(pugi::xml_parse_status status) {
     }
 }
 
-struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
 bool isXmlSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
 
 bool hasCarriageReturn(const char* s) { return std::strchr(s, '\r') != nullptr; }
@@ -40,15 +35,17 @@ bool hasCarriageReturn(const char* s) { return std::strchr(s, '\r') != nullptr; 
 // Line ends as the parser normalises them: CR LF and a lone CR become LF.
 std::string normaliseLineEnds(const char* s) {
     std::string out;
-    for (; *s; ++s) {
-        if (*s == '\r') {
-            out += '\n';
-            if (s[1] == '\n') ++s;
-        } else {
-            out += *s;
-        }
+    for (const char* cr; (cr = std::strchr(s, '\r')) != nullptr; s = cr + (cr[1] == '\n' ? 2 : 1)) {
+        out.append(s, cr);
+        out += '\n';
     }
+    out.append(s);
     return out;
+}
+
+std::string asReparsed(const char* s) {
+    std::string out(s);
+    return out.find('\r') == std::string::npos ? out : normaliseLineEnds(s);
 }
 
 bool isSpaceOnly(const char* s) {
@@ -72,34 +69,22 @@ void checkRoot(pugi::xml_node root, const char* elem, const char* msgName) {
                                    elem + " but is " + root.name());
 }
 
-std::string saveXml(const pugi::xml_document& doc) {
-    StringWriter w;
-    doc.save(w, "  ", pugi::format_default, pugi::encoding_utf8);
-    return std::move(w.out);
-}
-
-void putAttr(pugi::xml_node n, const char* name, const std::string& value) {
-    n.append_attribute(name).set_value(value.c_str());
-}
-
-void putAttr(pugi::xml_node n, const char* name, const char* value) { n.append_attribute(name).set_value(value); }
-
 // A text printed and parsed again loses a text node of white space only (the empty text
 // included) and has its line ends normalised; the value is cut at a NUL either way.
-void putText(const WCtx& c, pugi::xml_node n, const std::string& value) {
+void putText(const WCtx& c, XmlNode n, const std::string& value) {
     const char* v = value.c_str();
-    if (!c.reparsed) {
-        n.append_child(pugi::node_pcdata).set_value(v);
-    } else if (!isSpaceOnly(v)) {
-        if (hasCarriageReturn(v))
-            n.append_child(pugi::node_pcdata).set_value(normaliseLineEnds(v).c_str());
-        else
-            n.append_child(pugi::node_pcdata).set_value(v);
-    }
+    if (!c.reparsed) n.appendTextView(v);
+    else if (isSpaceOnly(v)) return;
+    else if (hasCarriageReturn(v)) n.appendText(normaliseLineEnds(v));
+    else n.appendTextView(v);
 }
 
-void putTextElement(const WCtx& c, pugi::xml_node n, const char* name, const std::string& value) {
-    putText(c, n.append_child(name), value);
+void putTextElement(const WCtx& c, XmlNode n, const char* name, std::string value) {
+    XmlNode e = n.appendChild(name);
+    const char* v = value.c_str();
+    if (!c.reparsed) e.appendText(std::string(v));
+    else if (isSpaceOnly(v)) return;
+    else e.appendText(hasCarriageReturn(v) ? normaliseLineEnds(v) : std::string(v));
 }
 
 const char* findAttr(pugi::xml_node n, const char* name) {
@@ -107,14 +92,23 @@ const char* findAttr(pugi::xml_node n, const char* name) {
     return a ? a.value() : nullptr;
 }
 
+// Without the reparse, the first text or CDATA child. After it, adjacent text nodes (left
+// apart by a comment or processing instruction the parser dropped) have become one, white
+// space only text is gone and line ends are normalised.
 std::string nodeText(const RCtx& c, pugi::xml_node n) {
     for (pugi::xml_node ch = n.first_child(); ch; ch = ch.next_sibling()) {
         pugi::xml_node_type type = ch.type();
-        if (type != pugi::node_pcdata && type != pugi::node_cdata) continue;
-        const char* v = ch.value();
-        if (!c.reparsed) return v;
-        if (type == pugi::node_pcdata && isSpaceOnly(v)) continue;  // dropped by the second parse
-        return hasCarriageReturn(v) ? normaliseLineEnds(v) : std::string(v);
+        if (type == pugi::node_cdata) return c.reparsed ? asReparsed(ch.value()) : std::string(ch.value());
+        if (type != pugi::node_pcdata) continue;
+        if (!c.reparsed) return ch.value();
+        pugi::xml_node next = ch.next_sibling();
+        if (!next || next.type() != pugi::node_pcdata) {
+            if (!isSpaceOnly(ch.value())) return asReparsed(ch.value());
+            continue;
+        }
+        std::string run = ch.value();
+        for (; next && next.type() == pugi::node_pcdata; ch = next, next = next.next_sibling()) run += next.value();
+        if (!isSpaceOnly(run.c_str())) return asReparsed(run.c_str());
     }
     return std::string();
 }

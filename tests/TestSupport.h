@@ -1,0 +1,59 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <merivant/ovk/MerivantOVKException.h>
+#include <merivant/ovk/MerivantOVKValidationException.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace ovktest {
+
+inline const std::string kDecl = "<?xml version=\"1.0\"?>\n";
+
+// The message of the exception of type E that `f` raises; fails the test when it raises
+// nothing or another type.
+template <class E>
+std::string messageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "unexpected exception type " << typeid(e).name() << ": " << e.what();
+        return "<wrong exception>";
+    }
+    ADD_FAILURE() << "no exception raised";
+    return "<no exception>";
+}
+
+// A fresh directory for file tests, removed at the end.
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/ovktest-XXXXXX";
+        m_path = mkdtemp(tmpl);
+    }
+    ~TempDir() { std::filesystem::remove_all(m_path); }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+inline void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace ovktest
