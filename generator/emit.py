@@ -321,7 +321,7 @@ def _common_source(model: Model, cls: Cls) -> str:
     out.append("}\n\n")
     subs = model.subelements(cls)
     out.append(f"{VEC} {C}::getSubElements() const {{\n")
-    if cls.base:
+    if model.inherits_subelements(cls):
         out.append(f"    {VEC} r = {cls.base}::getSubElements();\n")
     else:
         out.append(f"    {VEC} r;\n")
@@ -492,8 +492,11 @@ def _accessors(cls: Cls, m: Member) -> str:
             f"void {C}::reset{N}() {{ m_{N}.reset(); }}\n\n")
 
 
-def _required(cls: Cls, m: Member) -> str:
-    return lit(cls.required_in) if m.required else "nullptr"
+def _required(cls: Cls, m: Member, writer: bool) -> str:
+    """The writer's message names the member, the reader's the XML attribute."""
+    if not m.required:
+        return "detail::Req{}"
+    return f"detail::Req{{{lit(m.name if writer else m.xml)}, {lit(cls.required_in)}}}"
 
 
 def _writer(model: Model, cls: Cls) -> str:
@@ -505,12 +508,12 @@ def _writer(model: Model, cls: Cls) -> str:
         f = f"o.m_{m.name}"
         if m.kind == "attr":
             fn = "writeAttr" if m.plain else "writeValueAttr"
-            body.append(f"    detail::{fn}(c, n, {lit(m.xml)}, {f}, {_required(cls, m)}, {lit(m.default)});\n")
+            body.append(f"    detail::{fn}(c, n, {lit(m.xml)}, {f}, {_required(cls, m, True)}, {lit(m.default)});\n")
         elif m.kind == "child":
             body.append(f"    detail::writeChild(c, n, {lit(m.xml)}, {f});\n")
         elif m.kind == "value":
             body.append(f"    detail::putTextElement(c, n, {lit(m.xml)}, {VALUE_ELEMENT_TEXT[m.type].format(v=f)});\n")
-        elif m.kind == "list":
+        elif m.kind == "list" and not m.json_only:
             body.append(f"    detail::writeList(c, n, {f});\n")
         elif m.kind == "text":
             body.append(f"    detail::putText(c, n, {f});\n")
@@ -533,15 +536,17 @@ def _reader(model: Model, cls: Cls) -> str:
         f = f"o.m_{m.name}"
         if m.kind == "attr":
             if m.type == "string" and m.allowed:
-                body.append(f"    detail::readTextAttr(c, n, {lit(m.xml)}, {f}, {_required(cls, m)}, "
+                body.append(f"    detail::readTextAttr(c, n, {lit(m.xml)}, {f}, {_required(cls, m, False)}, "
                             f"{m.name}AllowedValues, kTypeName);\n")
             else:
                 fn = "readAttr" if m.plain else "readValueAttr"
-                body.append(f"    detail::{fn}(c, n, {lit(m.xml)}, {f}, {_required(cls, m)});\n")
+                body.append(f"    detail::{fn}(c, n, {lit(m.xml)}, {f}, {_required(cls, m, False)});\n")
         elif m.kind == "child":
             body.append(f"    detail::readChild(c, n, {lit(m.xml)}, {f});\n")
         elif m.kind == "value":
             body.append(f"    detail::readTextElement(c, n, {lit(m.xml)}, {f});\n")
+        elif m.kind == "list" and m.json_only:
+            body.append(f"    {f}.clear();  // read from JSON only\n")
         elif m.kind == "list":
             body.append(f"    detail::readList(c, n, {lit(_item_xml(model, m))}, {f});\n")
         elif m.kind == "text":
@@ -553,6 +558,8 @@ def _reader(model: Model, cls: Cls) -> str:
 def _json_reader(model: Model, cls: Cls) -> str:
     C = cls.cpp
     body = []
+    if cls.entry.get("json_null") == "stop":
+        body.append("    if (detail::jsonIsNull(j)) return;\n")
     if cls.base:
         body.append(f"    if (!detail::jsonIsNull(j)) detail::Access::readJson<{cls.base}>(o, j, c);\n")
     for m in cls.members:

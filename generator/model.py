@@ -19,6 +19,14 @@ PLAIN = {"string": "std::string", "float": "float", "int": "int", "long": "long 
 
 CLASS_KINDS = ("text", "number", "element", "type")
 
+CLASS_KEYS = {
+    "common": {"name", "base", "xml", "message", "children"},
+    "text": {"allowed", "pattern", "check"},
+    "number": {"value", "range"},
+    "element": {"members", "required_in", "root_check", "subelements", "inherit_subelements", "json_null"},
+}
+CLASS_KEYS["type"] = CLASS_KEYS["element"]
+
 
 class ModelError(Exception):
     pass
@@ -46,6 +54,7 @@ class Member:
     required: bool = False
     default: str | None = None
     allowed: list[str] = field(default_factory=list)
+    json_only: bool = False    # a list read from JSON only: never written, emptied by the XML reader
 
     @property
     def plain(self) -> bool:
@@ -166,7 +175,8 @@ class Model:
         return out
 
     def subelements(self, cls: Cls) -> list[str]:
-        """The classes of the class's own getSubElements part, in order."""
+        """The classes of the class's own getSubElements part, in order: given with the class, or
+        one per element member in member order."""
         if cls.subelements is not None:
             return [n for n in cls.subelements if n in self.classes]
         out = []
@@ -174,6 +184,9 @@ class Model:
             if m.kind in ("child", "list"):
                 out.append(m.type)
         return out
+
+    def inherits_subelements(self, cls: Cls) -> bool:
+        return cls.base is not None and cls.entry.get("inherit_subelements", True)
 
     def children(self, cls: Cls) -> list[str]:
         return [n for n in cls.children if n in self.classes]
@@ -190,7 +203,7 @@ def _member(cls_name: str, where: str, d: dict) -> Member:
     kind = kinds[0]
     name = d[kind]
     known = {"attr", "child", "value", "list", "text", "type", "item", "xml", "json", "required", "default",
-             "allowed"}
+             "allowed", "json_only"}
     unknown = set(d) - known
     if unknown:
         _fail(where, f"{cls_name}.{name}: unknown keys {sorted(unknown)}")
@@ -199,7 +212,8 @@ def _member(cls_name: str, where: str, d: dict) -> Member:
             _fail(where, f"{cls_name}.{name}: a list names its item class")
         if not name.endswith("_List"):
             _fail(where, f"{cls_name}.{name}: a list member's name ends in _List")
-        m = Member(kind, name, d["item"], xml=d.get("xml", ""), json=d.get("json", name[: -len("_List")]))
+        m = Member(kind, name, d["item"], xml=d.get("xml", ""), json=d.get("json", name[: -len("_List")]),
+                   json_only=d.get("json_only", False))
     elif kind == "text":
         m = Member(kind, name, "string", json=d.get("json", "#text"))
     else:
@@ -209,6 +223,8 @@ def _member(cls_name: str, where: str, d: dict) -> Member:
                    required=d.get("required", False), default=d.get("default"), allowed=d.get("allowed", []))
     if m.allowed and not (kind == "attr" and m.type == "string"):
         _fail(where, f"{cls_name}.{name}: only text attributes have allowed values")
+    if m.json_only and kind != "list":
+        _fail(where, f"{cls_name}.{name}: only lists are JSON-only")
     if kind == "value" and m.type not in PLAIN:
         _fail(where, f"{cls_name}.{name}: a plain-valued element has a plain type")
     return m
@@ -237,6 +253,11 @@ def load_model(root: str) -> Model:
                     _fail(rel, f"{name} is declared twice")
                 if name not in registered:
                     _fail(rel, f"{name} is not in registry.toml")
+                unknown = set(entry) - CLASS_KEYS["common"] - CLASS_KEYS[kind]
+                if unknown:
+                    _fail(rel, f"{name}: unknown keys {sorted(unknown)}")
+                if entry.get("json_null", "read") not in ("read", "stop"):
+                    _fail(rel, f"{name}: json_null is 'read' or 'stop'")
                 cls = Cls(name, kind, rel, layout, entry, base=entry.get("base"),
                           children=entry.get("children", []), subelements=entry.get("subelements"))
                 cls.members = [_member(name, rel, m) for m in entry.get("members", [])]

@@ -215,7 +215,16 @@ struct Access {
 
 // ---------------------------------------------------------------------------------------
 // Failures
+
+// A required attribute and the element its message names; empty when not required.
+struct Req {
+    const char* attr = nullptr;
+    const char* elem = nullptr;
+    explicit operator bool() const { return elem != nullptr; }
+};
+
 [[noreturn]] void raiseRequired(const char* attr, const char* elem);
+[[noreturn]] inline void raiseRequired(const Req& r) { raiseRequired(r.attr, r.elem); }
 [[noreturn]] void raiseNoValue(const char* member);
 void checkAllowed(const TextSet& allowed, const std::string& value, const char* typeName);
 
@@ -304,13 +313,13 @@ void putTextElement(const WCtx& c, XmlNode n, const char* name, std::string valu
 
 // Plain attribute: required check at its place, the value, else the default when validating.
 template <class T>
-void writeAttr(const WCtx& c, XmlNode n, const char* name, const std::optional<T>& v, const char* requiredIn,
+void writeAttr(const WCtx& c, XmlNode n, const char* name, const std::optional<T>& v, const Req& req,
                const char* dflt) {
     if (v) {
         if constexpr (std::is_same_v<T, std::string>) n.appendAttrView(name, v->c_str());
         else n.appendAttr(name, valueText(*v));
-    } else if (c.validate && requiredIn) {
-        raiseRequired(name, requiredIn);
+    } else if (c.validate && req) {
+        raiseRequired(req);
     } else if (c.validate && dflt) {
         n.appendAttrView(name, dflt);
     }
@@ -318,10 +327,10 @@ void writeAttr(const WCtx& c, XmlNode n, const char* name, const std::optional<T
 
 // Value-type attribute: its toXmlString with the same flag.
 template <class V>
-void writeValueAttr(const WCtx& c, XmlNode n, const char* name, const std::shared_ptr<V>& v,
-                    const char* requiredIn, const char* dflt) {
+void writeValueAttr(const WCtx& c, XmlNode n, const char* name, const std::shared_ptr<V>& v, const Req& req,
+                    const char* dflt) {
     if (v) n.appendAttr(name, v->toXmlString(c.validate));
-    else if (c.validate && requiredIn) raiseRequired(name, requiredIn);
+    else if (c.validate && req) raiseRequired(req);
     else if (c.validate && dflt) n.appendAttrView(name, dflt);
 }
 
@@ -359,22 +368,21 @@ const char* findAttr(pugi::xml_node n, const char* name);
 std::string nodeText(const RCtx& c, pugi::xml_node n);
 
 template <class T>
-void readAttr(const RCtx& c, pugi::xml_node n, const char* name, std::optional<T>& m, const char* requiredIn) {
+void readAttr(const RCtx& c, pugi::xml_node n, const char* name, std::optional<T>& m, const Req& req) {
     const char* t = findAttr(n, name);
-    if (!t && c.validate && requiredIn) raiseRequired(name, requiredIn);
+    if (!t && c.validate && req) raiseRequired(req);
     m.reset();
     if (t) m = parseValue<T>(t);
 }
 
 // Text attribute with an allowed-value set, checked on every read.
 void readTextAttr(const RCtx& c, pugi::xml_node n, const char* name, std::optional<std::string>& m,
-                  const char* requiredIn, const TextSet& allowed, const char* typeName);
+                  const Req& req, const TextSet& allowed, const char* typeName);
 
 template <class V>
-void readValueAttr(const RCtx& c, pugi::xml_node n, const char* name, std::shared_ptr<V>& m,
-                   const char* requiredIn) {
+void readValueAttr(const RCtx& c, pugi::xml_node n, const char* name, std::shared_ptr<V>& m, const Req& req) {
     const char* t = findAttr(n, name);
-    if (!t && c.validate && requiredIn) raiseRequired(name, requiredIn);
+    if (!t && c.validate && req) raiseRequired(req);
     m.reset();
     if (t) {
         auto v = std::make_shared<V>();

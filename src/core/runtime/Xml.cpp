@@ -114,9 +114,9 @@ std::string nodeText(const RCtx& c, pugi::xml_node n) {
 }
 
 void readTextAttr(const RCtx& c, pugi::xml_node n, const char* name, std::optional<std::string>& m,
-                  const char* requiredIn, const TextSet& allowed, const char* typeName) {
+                  const Req& req, const TextSet& allowed, const char* typeName) {
     const char* t = findAttr(n, name);
-    if (!t && c.validate && requiredIn) raiseRequired(name, requiredIn);
+    if (!t && c.validate && req) raiseRequired(req);
     m.reset();
     if (t) {
         std::string v(t);
