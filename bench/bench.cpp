@@ -1,6 +1,6 @@
 // Writing and reading a map of 100,000 entries against raw pugixml saving and parsing the same
 // text, and validating 100,000 identifiers. Prints the ratios at the end.
-#include <merivant/ovk/LSID_Type.h>
+#include <merivant/ovk/InstrumentID_Type.h>
 #include <merivant/ovk/Map_Type.h>
 
 #include <benchmark/benchmark.h>
@@ -75,7 +75,7 @@ void RawParse(benchmark::State& state) {
 void ValidateIdentifiers(benchmark::State& state) {
     std::vector<std::string> ids;
     for (int i = 0; i < kEntries; ++i) ids.push_back("Instrument:" + std::to_string(i));
-    LSID_Type id;
+    InstrumentID_Type id;  // its own pattern, then the generic one
     for (auto _ : state)
         for (const std::string& s : ids) id.set(s, true);
     state.SetItemsProcessed(state.iterations() * kEntries);

@@ -168,6 +168,15 @@ def class_decl(model: Model, cls: Cls) -> str:
                     "    static const std::string& getPattern();\n\n")
         priv += ["    static const std::set<std::string> allowedValues;\n",
                  "    static const std::string validationPattern;\n", "    std::string m_value;\n"]
+    elif cls.kind == "identifier":
+        # Hides the base's operations: XML readers go through the class's own set, JSON readers
+        # and assignment through LSID_Type's.
+        body.append("    using LSID_Type::operator=;\n")
+        if cls.own_pattern:
+            body.append("    void set(const std::string& value, bool validate);\n"
+                        "    static const std::string& getPattern();\n")
+            priv.append("    static const std::string validationPattern;\n")
+        body.append("\n" + _xml_json_api())
     elif cls.kind == "number":
         V = PLAIN[cls.entry["value"]]
         body.append(f"    void set(const {V}& value, bool validate);\n    {V} get() const;\n"
@@ -255,7 +264,7 @@ def impl_decl(model: Model, cls: Cls) -> str:
              f"    static constexpr const char* kMsgName = {lit(cls.msg_name)};\n\n",
              f"    static void from_json(const std::string& text, {C}& o, bool validate);\n",
              f"    static void readJson({C}& o, const detail::Json& j, const detail::JCtx& c);\n"]
-    if cls.kind == "text" and cls.entry.get("pattern"):
+    if cls.kind in ("text", "identifier") and cls.entry.get("pattern"):
         lines.append("    static const detail::Pattern& pattern();\n")
     if not cls.is_value:
         lines += [f"    static std::string to_xml(const {C}& o, bool validate);\n",
@@ -298,6 +307,8 @@ def source(model: Model, top: Cls) -> str:
         out.append(f"\n// ---- {c.name}\n\n")
         if c.kind == "text":
             out.append(_text_source(model, c))
+        elif c.kind == "identifier":
+            out.append(_identifier_source(model, c))
         elif c.kind == "number":
             out.append(_number_source(model, c))
         else:
@@ -381,6 +392,26 @@ def _text_source(model: Model, cls: Cls) -> str:
                f"    if (const std::string* s = detail::jsonText(j)) o.set(*s, c.validate);\n}}\n\n")
     out.append(f"const std::set<std::string>& {C}::getAllowedValues() {{ return allowedValues; }}\n"
                f"const std::string& {C}::getPattern() {{ return validationPattern; }}\n\n")
+    return "".join(out)
+
+
+def _identifier_source(model: Model, cls: Cls) -> str:
+    C = cls.cpp
+    out = []
+    if cls.own_pattern:
+        out.append(f"const std::string {C}::validationPattern = {lit(cls.own_pattern)};\n\n"
+                   f"// Compiled on the first validating set, once.\n"
+                   f"const detail::Pattern& {C}::Impl::pattern() {{\n"
+                   f"    static const detail::Pattern compiled(validationPattern);\n    return compiled;\n}}\n\n"
+                   f"// The own pattern first, then LSID_Type's checks.\n"
+                   f"void {C}::set(const std::string& value, bool validate) {{\n"
+                   f"    if (validate) detail::checkOwnPattern(value, validationPattern, Impl::pattern());\n"
+                   f"    LSID_Type::set(value, validate);\n}}\n\n"
+                   f"const std::string& {C}::getPattern() {{ return validationPattern; }}\n\n")
+    out.append(f"std::string {C}::toXmlString(bool validate) const {{ return LSID_Type::toXmlString(validate); }}\n\n")
+    out.append(_value_files_source(C, "set(text, validate);"))
+    out.append(f"void {C}::Impl::readJson({C}& o, const detail::Json& j, const detail::JCtx& c) {{\n"
+               f"    if (const std::string* s = detail::jsonText(j)) o.LSID_Type::set(*s, c.validate);\n}}\n\n")
     return "".join(out)
 
 

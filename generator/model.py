@@ -19,6 +19,9 @@ PLAIN = {"string": "std::string", "float": "float", "int": "int", "long": "long 
 
 CLASS_KINDS = ("text", "number", "element", "type")
 
+# The own pattern of an identifier class whose kind word is K.
+KIND_PATTERN = r"(urn:lsid:([\w\-\.]+\.[\w\-\.]+)+:{k}:\S+)|({k}:\S+)"
+
 CLASS_KEYS = {
     "common": {"name", "base", "xml", "message", "children"},
     "text": {"allowed", "pattern", "check"},
@@ -93,7 +96,12 @@ class Cls:
 
     @property
     def is_value(self) -> bool:
-        return self.kind in ("text", "number")
+        return self.kind in ("text", "number", "identifier")
+
+    @property
+    def own_pattern(self) -> str:
+        """An identifier class's own pattern; empty when it checks LSID_Type's alone."""
+        return self.entry.get("pattern", "")
 
     @property
     def xml_name(self) -> str:
@@ -262,6 +270,20 @@ def load_model(root: str) -> Model:
                           children=entry.get("children", []), subelements=entry.get("subelements"))
                 cls.members = [_member(name, rel, m) for m in entry.get("members", [])]
                 model.classes[name] = cls
+        for name, spec in data.get("identifiers", {}).items():
+            if name in model.classes:
+                _fail(rel, f"{name} is declared twice")
+            if name not in registered:
+                _fail(rel, f"{name} is not in registry.toml")
+            if isinstance(spec, dict) and set(spec) == {"pattern"}:
+                entry = {"pattern": spec["pattern"]}
+            elif spec == "generic only":
+                entry = {}
+            elif isinstance(spec, str) and re.fullmatch(r"[A-Za-z]+", spec):
+                entry = {"pattern": KIND_PATTERN.format(k=spec), "kind_word": spec}
+            else:
+                _fail(rel, f"{name}: a kind word, {{ pattern = ... }} or \"generic only\"")
+            model.classes[name] = Cls(name, "identifier", rel, layout, entry, base="LSID_Type")
 
     _check(model)
     return model

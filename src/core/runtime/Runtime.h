@@ -277,6 +277,8 @@ void checkText(const std::string& value, const char* className, const TextSet& a
                const std::string& pattern, const Pattern& (*compiled)());
 void checkPattern(const std::string& value, const char* className, const std::string& pattern,
                   const Pattern& compiled);
+// An identifier type's own pattern: "Invalid value <v> with pattern <p>".
+void checkOwnPattern(const std::string& value, const std::string& pattern, const Pattern& compiled);
 
 // ---------------------------------------------------------------------------------------
 // Files

@@ -62,6 +62,11 @@ void checkPattern(const std::string& value, const char* className, const std::st
                                              " with pattern " + pattern);
 }
 
+void checkOwnPattern(const std::string& value, const std::string& pattern, const Pattern& compiled) {
+    if (!compiled.matches(value))
+        throw MerivantOVKValidationException("Invalid value " + value + " with pattern " + pattern);
+}
+
 void checkText(const std::string& value, const char* className, const TextSet& allowed,
                const std::string& pattern, const Pattern& (*compiled)()) {
     checkAllowed(allowed, value, className);
