@@ -1,9 +1,10 @@
 // Builds a key-value map and a reference, writes them as XML with validation, reads the map
 // back from that text and prints what it holds.
+#include <merivant/ovk/AnnotationID_Type.h>
+#include <merivant/ovk/AnnotationRef.h>
 #include <merivant/ovk/Map_Type.h>
 #include <merivant/ovk/MerivantOVKException.h>
 #include <merivant/ovk/OVKUtils.h>
-#include <merivant/ovk/Reference_Type.h>
 
 #include <iostream>
 #include <memory>
@@ -20,7 +21,10 @@ int main() {
             *m = kv[1];
             map->addToM_List(m, true);
         }
-        Reference_Type reference;
+        AnnotationRef reference;
+        auto id = std::make_shared<AnnotationID_Type>();
+        *id = "Annotation:1";
+        reference.setID(id, true);
 
         std::string xml = map->toXmlString(true);
         std::cout << OVKUtils::getVersion() << "\n\n" << xml << reference.toXmlString(true) << "\n";
@@ -29,6 +33,9 @@ int main() {
         readBack.fromXmlString(xml, true);
         for (const auto& m : readBack.getM_List())
             std::cout << (m->hasK() ? m->getK() : std::string("(no key)")) << " = " << *m << "\n";
+        AnnotationRef referenceBack;
+        referenceBack.fromXmlString(reference.toXmlString(true), true);
+        std::cout << "reference to " << *referenceBack.getID() << "\n";
         return 0;
     } catch (const MerivantOVKException& e) {
         std::cerr << "error: " << e.what() << "\n";

@@ -602,6 +602,10 @@ def _json_reader(model: Model, cls: Cls) -> str:
                 body.append(f"    detail::readJsonAttr(j, {lit(m.json)}, {f});\n")
             else:
                 body.append(f"    detail::readJsonValueAttr(c, j, {lit(m.json)}, {f});\n")
+        elif m.kind in ("child", "list") and m.short:
+            fn = "readJsonRefChild" if m.kind == "child" else "readJsonRefList"
+            sf = f"detail::ShortForm{{{lit(m.short['key'])}, {lit(m.short['prefix'])}, {lit(model.id_key(m.type))}}}"
+            body.append(f"    detail::{fn}(c, j, {lit(m.json)}, {sf}, {f});\n")
         elif m.kind == "child":
             body.append(f"    detail::readJsonChild(c, j, {lit(m.json)}, {f});\n")
         elif m.kind == "value":

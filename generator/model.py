@@ -58,6 +58,7 @@ class Member:
     default: str | None = None
     allowed: list[str] = field(default_factory=list)
     json_only: bool = False    # a list read from JSON only: never written, emptied by the XML reader
+    short: dict | None = None  # the JSON short form of a reference member: {key, prefix}
 
     @property
     def plain(self) -> bool:
@@ -193,6 +194,16 @@ class Model:
                 out.append(m.type)
         return out
 
+    def id_key(self, name: str) -> str:
+        """The JSON key of a reference class's identifier: its (or its base's) one attribute."""
+        c = self.classes[name]
+        while c:
+            for m in c.members:
+                if m.kind == "attr":
+                    return m.json
+            c = self.classes.get(c.base) if c.base else None
+        return "ID"
+
     def inherits_subelements(self, cls: Cls) -> bool:
         return cls.base is not None and cls.entry.get("inherit_subelements", True)
 
@@ -211,7 +222,7 @@ def _member(cls_name: str, where: str, d: dict) -> Member:
     kind = kinds[0]
     name = d[kind]
     known = {"attr", "child", "value", "list", "text", "type", "item", "xml", "json", "required", "default",
-             "allowed", "json_only"}
+             "allowed", "json_only", "short"}
     unknown = set(d) - known
     if unknown:
         _fail(where, f"{cls_name}.{name}: unknown keys {sorted(unknown)}")
@@ -231,11 +242,41 @@ def _member(cls_name: str, where: str, d: dict) -> Member:
                    required=d.get("required", False), default=d.get("default"), allowed=d.get("allowed", []))
     if m.allowed and not (kind == "attr" and m.type == "string"):
         _fail(where, f"{cls_name}.{name}: only text attributes have allowed values")
+    if "short" in d:
+        if kind not in ("child", "list"):
+            _fail(where, f"{cls_name}.{name}: only reference members have a short form")
+        sf = d["short"]
+        sf = {"prefix": sf} if isinstance(sf, str) else dict(sf)
+        if set(sf) - {"key", "prefix"} or "prefix" not in sf:
+            _fail(where, f"{cls_name}.{name}: short = \"<prefix>\" or {{ key, prefix }}")
+        sf.setdefault("key", m.json[:-3] if m.json.endswith("Ref") else m.json)
+        m.short = sf
     if m.json_only and kind != "list":
         _fail(where, f"{cls_name}.{name}: only lists are JSON-only")
     if kind == "value" and m.type not in PLAIN:
         _fail(where, f"{cls_name}.{name}: a plain-valued element has a plain type")
     return m
+
+
+REFERENCE_KEYS = {"id", "required", "attr", "base", "leaves", "children"}
+
+
+def _reference_entries(where: str, name: str, spec) -> list[tuple[str, dict]]:
+    """A reference line: the class, derived from Reference_Type unless `base` says otherwise,
+    with one identifier attribute (`attr`, "ID" by default, of class `id`, required unless
+    `required = false`); `leaves` are element classes that derive from it and add nothing."""
+    if isinstance(spec, str):
+        spec = {"id": spec}
+    if not isinstance(spec, dict) or set(spec) - REFERENCE_KEYS:
+        _fail(where, f"{name}: a reference is its identifier class or a table of {sorted(REFERENCE_KEYS)}")
+    entry = {"base": spec.get("base", "Reference_Type"), "children": spec.get("children", [])}
+    if "id" in spec:
+        entry["members"] = [{"attr": spec.get("attr", "ID"), "type": spec["id"],
+                             "required": spec.get("required", True)}]
+    out = [(name, entry)]
+    for leaf in spec.get("leaves", []):
+        out.append((leaf, {"base": name}))
+    return out
 
 
 def load_model(root: str) -> Model:
@@ -270,6 +311,17 @@ def load_model(root: str) -> Model:
                           children=entry.get("children", []), subelements=entry.get("subelements"))
                 cls.members = [_member(name, rel, m) for m in entry.get("members", [])]
                 model.classes[name] = cls
+        for name, spec in data.get("references", {}).items():
+            for entry_name, entry in _reference_entries(rel, name, spec):
+                kind = "type" if entry_name.endswith("_Type") else "element"
+                if entry_name in model.classes:
+                    _fail(rel, f"{entry_name} is declared twice")
+                if entry_name not in registered:
+                    _fail(rel, f"{entry_name} is not in registry.toml")
+                cls = Cls(entry_name, kind, rel, layout, entry, base=entry.get("base"),
+                          children=entry.get("children", []))
+                cls.members = [_member(entry_name, rel, m) for m in entry.get("members", [])]
+                model.classes[entry_name] = cls
         for name, spec in data.get("identifiers", {}).items():
             if name in model.classes:
                 _fail(rel, f"{name} is declared twice")

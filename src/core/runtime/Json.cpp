@@ -46,6 +46,15 @@ void jsonItems(const Json& v, FnRef<void(const Json&)> f) {
 
 std::string jsonString(const Json& j) { return j.get<std::string>(); }
 
+void jsonShortForm(const Json& text, const ShortForm& s, FnRef<void(const Json&)> read) {
+    const std::string t = text.get<std::string>();
+    if (t == "na") return;
+    const size_t slash = t.find('/');
+    Json ref = Json::object();
+    ref[s.idKey] = std::string(s.prefix) + (slash == std::string::npos ? t : t.substr(slash + 1));
+    read(ref);
+}
+
 bool jsonBool(const Json& j) { return j.get<bool>(); }
 
 // A floating-point number beyond the target type's range raises std::out_of_range, as the

@@ -482,9 +482,9 @@ void readJsonChild(const JCtx& c, const Json& j, const char* key, std::shared_pt
     readJsonValueAttr(c, j, key, m);
 }
 
+// The items under `key`, appended.
 template <class T>
-void readJsonList(const JCtx& c, const Json& j, const char* key, std::vector<std::shared_ptr<T>>& m) {
-    m.clear();
+void appendJsonList(const JCtx& c, const Json& j, const char* key, std::vector<std::shared_ptr<T>>& m) {
     if (const Json* v = jsonKey(j, key)) {
         JCtx mc = c.member(Access::msgName<T>());
         jsonItems(*v, [&](const Json& e) {
@@ -493,6 +493,56 @@ void readJsonList(const JCtx& c, const Json& j, const char* key, std::vector<std
             m.push_back(std::move(o));
         });
     }
+}
+
+template <class T>
+void readJsonList(const JCtx& c, const Json& j, const char* key, std::vector<std::shared_ptr<T>>& m) {
+    m.clear();
+    appendJsonList(c, j, key, m);
+}
+
+// The JSON short form of a reference member, read just before its ordinary key: under
+// `key` a text (for a list, a text or several) names a reference. "na" names none; otherwise
+// the reference's identifier (under `idKey`) is `prefix` followed by the text after its
+// first "/", or the whole text. A value that is not a text is the JSON library's type error.
+struct ShortForm {
+    const char* key;
+    const char* prefix;
+    const char* idKey;
+};
+
+void jsonShortForm(const Json& text, const ShortForm& s, FnRef<void(const Json&)> read);
+
+// Single member: the short form, then the ordinary key, which replaces it.
+template <class R>
+void readJsonRefChild(const JCtx& c, const Json& j, const char* key, const ShortForm& s, std::shared_ptr<R>& m) {
+    if (const Json* v = jsonKey(j, s.key)) {
+        const JCtx mc = c.member(Access::msgName<R>());
+        jsonShortForm(*v, s, [&](const Json& ref) {
+            auto r = std::make_shared<R>();
+            Access::readJson(*r, ref, mc);
+            m = std::move(r);
+        });
+    }
+    readJsonChild(c, j, key, m);
+}
+
+// List: emptied, then the short-form items, then the ordinary key's.
+template <class R>
+void readJsonRefList(const JCtx& c, const Json& j, const char* key, const ShortForm& s,
+                     std::vector<std::shared_ptr<R>>& m) {
+    m.clear();
+    if (const Json* v = jsonKey(j, s.key)) {
+        const JCtx mc = c.member(Access::msgName<R>());
+        jsonItems(*v, [&](const Json& e) {
+            jsonShortForm(e, s, [&](const Json& ref) {
+                auto r = std::make_shared<R>();
+                Access::readJson(*r, ref, mc);
+                m.push_back(std::move(r));
+            });
+        });
+    }
+    appendJsonList(c, j, key, m);
 }
 
 template <class T>
