@@ -109,6 +109,10 @@ def _referenced(model: Model, cls: Cls) -> set[str]:
     for m in cls.members:
         if not m.plain:
             names.add(m.type)
+    for _, a in cls.alternatives:
+        names.add(a)
+    if model.value_base(cls):
+        names.add(cls.base)
     return names
 
 
@@ -140,7 +144,7 @@ def public_header(model: Model, top: Cls) -> str:
     out.append(class_decl(model, top))
     for n in top.nested:
         out.append("\n" + class_decl(model, n))
-    streamed = [c for c in classes if c.kind == "text" or c.text_member]
+    streamed = [c for c in classes if _streamed(model, c)]
     if streamed:
         out.append("\n")
         for c in streamed:
@@ -161,7 +165,7 @@ def class_decl(model: Model, cls: Cls) -> str:
     body.append(f"    {S}();\n    ~{S}() override;\n")
     body.append(f"    static std::shared_ptr<{S}> fromBase(std::shared_ptr<OVKBaseClass> base);\n\n")
     priv = []
-    if cls.kind == "text":
+    if cls.kind in ("text", "text_element"):
         body.append(_text_value_api(S))
         body.append(_xml_json_api())
         body.append("    static const std::set<std::string>& getAllowedValues();\n"
@@ -183,11 +187,33 @@ def class_decl(model: Model, cls: Cls) -> str:
                     f"    operator {V}() const;\n    {S}& operator=(const {V}& value);\n\n")
         body.append(_xml_json_api())
         priv.append(f"    {V} m_value = 0;\n")
+    elif cls.kind == "choice":
+        for op, a in cls.alternatives:
+            op = op or model.get(a).xml_name
+            P = f"std::shared_ptr<{a}>"
+            if cls.is_list_choice:
+                body.append(f"    void add{op}(const {P}& value);\n    bool contains{op}() const;\n")
+            else:
+                body.append(f"    void set{op}(const {P}& value, bool validate);\n    bool is{op}() const;\n"
+                            f"    {P} as{op}() const;\n")
+        body.append("\n" + _xml_json_api())
+        if cls.is_list_choice:
+            priv.append("    // (alternative index, object) in the order added\n"
+                        "    std::vector<std::pair<int, std::shared_ptr<OVKBaseClass>>> m_items;\n")
+        else:
+            priv.append("    int m_chosen = 0;  // 1 + the index of the chosen alternative; 0 before the first choice\n"
+                        "    std::shared_ptr<OVKBaseClass> m_value;\n")
     else:
         tm = cls.text_member
-        if tm:
+        if model.value_base(cls):
+            body.append(f"    using {cls.base}::operator=;\n\n")
+        elif tm:
             body.append(_text_value_api(S))
+        if cls.entry.get("content"):
+            priv.append("    std::shared_ptr<const detail::XmlContent> m_content;\n")
         for m in cls.members:
+            if m.kind == "text" and model.value_base(cls):
+                continue
             b, p = _member_decl(m)
             body.append(b)
             priv += p
@@ -196,10 +222,15 @@ def class_decl(model: Model, cls: Cls) -> str:
                 "    std::string getTypeName() const override;\n    std::string getXMLName() const override;\n"
                 "    EOVKType getOVKType() const override;\n\nprivate:\n"
                 "    class Impl;\n    friend struct detail::Access;\n")
-    if cls.kind == "text" or cls.text_member:
+    if _streamed(model, cls):
         body.append(f"    friend MERIVANT_OVK_API std::ostream& operator<<(std::ostream& os, const {S}& value);\n")
     body.append("\n")
     return head + "".join(body) + "".join(priv) + "};\n"
+
+
+def _streamed(model: Model, cls: Cls) -> bool:
+    """Classes with a stream output operator of their own."""
+    return cls.kind in ("text", "text_element") or (cls.text_member is not None and not model.value_base(cls))
 
 
 def _text_value_api(S: str) -> str:
@@ -238,7 +269,7 @@ def _member_decl(m: Member) -> tuple[str, list[str]]:
                 f"    std::vector<{P}> get{N}() const;\n"
                 f"    void addTo{N}(const {P}& item, bool validate);\n    void clear{N}();\n\n",
                 [f"    std::vector<{P}> m_{N};\n"])
-    # value-type attribute, single child element
+    # value-type attribute, single child element, choice
     P = f"std::shared_ptr<{T}>"
     return (f"    void set{N}(const {P}& value, bool validate);\n    {P} get{N}() const;\n"
             f"    bool has{N}() const;\n    void reset{N}();\n\n", [f"    {P} m_{N};\n"])
@@ -261,10 +292,11 @@ def impl_decl(model: Model, cls: Cls) -> str:
     lines = [f"class MERIVANT_OVK_LOCAL {C}::Impl {{\npublic:\n",
              f"    static constexpr const char* kXmlName = {lit(cls.xml_name)};\n",
              f"    static constexpr const char* kTypeName = {lit(cls.type_name)};\n",
-             f"    static constexpr const char* kMsgName = {lit(cls.msg_name)};\n\n",
+             f"    static constexpr const char* kMsgName = {lit(cls.msg_name)};\n",
+             f"    static constexpr const char* kJsonName = {lit(cls.json_name)};\n\n",
              f"    static void from_json(const std::string& text, {C}& o, bool validate);\n",
              f"    static void readJson({C}& o, const detail::Json& j, const detail::JCtx& c);\n"]
-    if cls.kind in ("text", "identifier") and cls.entry.get("pattern"):
+    if cls.kind in ("text", "identifier", "text_element") and cls.entry.get("pattern"):
         lines.append("    static const detail::Pattern& pattern();\n")
     if not cls.is_value:
         lines += [f"    static std::string to_xml(const {C}& o, bool validate);\n",
@@ -307,6 +339,10 @@ def source(model: Model, top: Cls) -> str:
         out.append(f"\n// ---- {c.name}\n\n")
         if c.kind == "text":
             out.append(_text_source(model, c))
+        elif c.kind == "text_element":
+            out.append(_text_element_source(model, c))
+        elif c.kind == "choice":
+            out.append(_choice_source(model, c))
         elif c.kind == "identifier":
             out.append(_identifier_source(model, c))
         elif c.kind == "number":
@@ -361,6 +397,37 @@ def _value_files_source(C: str, read_text: str) -> str:
 
 
 def _text_source(model: Model, cls: Cls) -> str:
+    C = cls.cpp
+    out = [_text_value_core(cls)]
+    out.append(f"std::string {C}::toXmlString(bool) const {{ return m_value; }}\n\n")
+    out.append(_value_files_source(C, "set(text, validate);"))
+    out.append(f"void {C}::Impl::readJson({C}& o, const detail::Json& j, const detail::JCtx& c) {{\n"
+               f"    if (const std::string* s = detail::jsonText(j)) o.set(*s, c.validate);\n}}\n\n")
+    return "".join(out)
+
+
+def _text_element_source(model: Model, cls: Cls) -> str:
+    """A text-only element: the text value type's operations, written as a whole element,
+    read from the first top-level element of its name (nothing when there is none)."""
+    C = cls.cpp
+    key = cls.entry.get("json_key", cls.xml_name)
+    other = cls.entry.get("json_other", "error")
+    if other != "error":
+        raise SystemExit(f"{cls.name}: json_other = {other!r} is not supported yet")
+    out = [_text_value_core(cls)]
+    out.append(_entry_points(C, "detail::toXml(o, validate)", "detail::fromXmlFirstNamed(text, o, validate);"))
+    out.append(f"void {C}::Impl::write(const {C}& o, detail::XmlNode n, const detail::WCtx& c) {{\n"
+               f"    detail::putText(c, n, o.m_value);\n}}\n\n"
+               f"void {C}::Impl::read({C}& o, pugi::xml_node n, const detail::RCtx& c) {{\n"
+               f"    o.set(detail::nodeText(c, n), c.validate);\n}}\n\n"
+               f"void {C}::Impl::readJson({C}& o, const detail::Json& j, const detail::JCtx& c) {{\n"
+               f"    if (const detail::Json* v = detail::jsonKey(j, {lit(key)})) o.set(detail::jsonString(*v), c.validate);\n"
+               f"}}\n\n")
+    return "".join(out)
+
+
+def _text_value_core(cls: Cls) -> str:
+    """Statics, validating set and value accessors of a class holding one checked text."""
     C, S = cls.cpp, cls.short
     allowed = cls.entry.get("allowed", [])
     pattern = cls.entry.get("pattern", "")
@@ -386,10 +453,6 @@ def _text_source(model: Model, cls: Cls) -> str:
         out.append("    (void)validate;\n")
     out.append("    m_value = value;\n}\n\n")
     out.append(_text_value_accessors(C, S, "m_value"))
-    out.append(f"std::string {C}::toXmlString(bool) const {{ return m_value; }}\n\n")
-    out.append(_value_files_source(C, "set(text, validate);"))
-    out.append(f"void {C}::Impl::readJson({C}& o, const detail::Json& j, const detail::JCtx& c) {{\n"
-               f"    if (const std::string* s = detail::jsonText(j)) o.set(*s, c.validate);\n}}\n\n")
     out.append(f"const std::set<std::string>& {C}::getAllowedValues() {{ return allowedValues; }}\n"
                f"const std::string& {C}::getPattern() {{ return validationPattern; }}\n\n")
     return "".join(out)
@@ -464,30 +527,84 @@ def _element_source(model: Model, cls: Cls) -> str:
     if out:
         out.append("\n")
     tm = cls.text_member
-    if tm:
+    if tm and not model.value_base(cls):
         out.append(f"void {C}::set(const std::string& value, bool) {{ m_{tm.name} = value; }}\n")
         out.append(_text_value_accessors(C, S, f"m_{tm.name}"))
     for m in cls.members:
         out.append(_accessors(cls, m))
-    # entry points
-    out.append(f"std::string {C}::toXmlString(bool validate) const {{ return Impl::to_xml(*this, validate); }}\n\n"
-               f"void {C}::toXmlFile(const std::string& path, bool validate) const {{\n"
-               f"    detail::writeFile(path, Impl::to_xml(*this, validate));\n}}\n\n"
-               f"void {C}::fromXmlString(const std::string& text, bool validate) {{ Impl::from_xml(text, *this, validate); }}\n\n"
-               f"void {C}::fromXmlFile(const std::string& path, bool validate) {{\n"
-               f"    Impl::from_xml(detail::readFile(path), *this, validate);\n}}\n\n"
-               f"void {C}::fromJsonString(const std::string& text, bool validate) {{ Impl::from_json(text, *this, validate); }}\n\n"
-               f"void {C}::fromJsonFile(const std::string& path, bool validate) {{\n"
-               f"    Impl::from_json(detail::readFile(path), *this, validate);\n}}\n\n"
-               f"std::string {C}::Impl::to_xml(const {C}& o, bool validate) {{ return detail::toXml(o, validate); }}\n\n"
-               f"void {C}::Impl::from_xml(const std::string& text, {C}& o, bool validate) {{\n"
-               f"    detail::fromXml(text, o, validate);\n}}\n\n"
-               f"void {C}::Impl::from_json(const std::string& text, {C}& o, bool validate) {{\n"
-               f"    detail::fromJson(text, o, validate);\n}}\n\n")
+    out.append(_entry_points(C, "detail::toXml(o, validate)", "detail::fromXml(text, o, validate);"))
     out.append(_writer(model, cls))
     out.append(_reader(model, cls))
     out.append(_json_reader(model, cls))
     return "".join(out)
+
+
+def _choice_source(model: Model, cls: Cls) -> str:
+    """A choice: one alternative held (tried in turn when read), or a list of items of several
+    kinds (read kind by kind from the children of an enclosing element)."""
+    C = cls.cpp
+    alts = [(op or model.get(a).xml_name, a) for op, a in cls.alternatives]
+    out = []
+    listed = cls.is_list_choice
+    for i, (op, a) in enumerate(alts):
+        P = f"std::shared_ptr<{a}>"
+        if listed:
+            out.append(f"void {C}::add{op}(const {P}& value) {{ m_items.emplace_back({i}, value); }}\n"
+                       f"bool {C}::contains{op}() const {{\n"
+                       f"    for (const auto& item : m_items)\n"
+                       f"        if (item.first == {i} && item.second) return true;\n    return false;\n}}\n\n")
+        else:
+            out.append(f"void {C}::set{op}(const {P}& value, bool) {{\n    m_chosen = {i + 1};\n    m_value = value;\n}}\n"
+                       f"bool {C}::is{op}() const {{ return m_chosen == {i + 1}; }}\n"
+                       f"{P} {C}::as{op}() const {{\n"
+                       f"    return m_chosen == {i + 1} ? std::static_pointer_cast<{a}>(m_value) : nullptr;\n}}\n\n")
+    enclose = "true" if listed else "false"
+    out.append(_entry_points(C, f"detail::choiceToXml(o, validate, {'false' if listed else 'true'})",
+                             f"detail::fromXmlChoice(text, o, validate, {enclose});"))
+    # writer: the held alternative, or every item, as elements of the parent
+    cases = "".join(f"        case {i + (0 if listed else 1)}: detail::writeChild(c, n, {lit(model.get(a).xml_name)}, "
+                    f"std::static_pointer_cast<{a}>({'item.second' if listed else 'o.m_value'})); break;\n"
+                    for i, (op, a) in enumerate(alts))
+    if listed:
+        body = f"    for (const auto& item : o.m_items) {{\n        switch (item.first) {{\n{_indent(cases, 4)}        }}\n    }}\n"
+    else:
+        body = f"    switch (o.m_chosen) {{\n{cases}    }}\n"
+    out.append(f"void {C}::Impl::write(const {C}& o, detail::XmlNode n, const detail::WCtx& c) {{\n{body}}}\n\n")
+    # reader
+    if listed:
+        names = {a: op for op, a in alts}
+        reads = "".join(f"    detail::readChoiceItems<{k}>(c, n, [&](std::shared_ptr<{k}> v) {{ o.add{names[k]}(v); }});\n"
+                        for k in cls.entry["read_order"])
+    else:
+        names = {a: op for op, a in alts}
+        reads = "    const pugi::xml_node first = detail::firstElementOf(n, kMsgName);\n" + "".join(
+            f"    detail::tryAlternative<{a}>(c, first, [&](std::shared_ptr<{a}> v) {{ o.set{names[a]}(v, c.validate); }});\n"
+            for a in cls.entry["try"])
+    out.append(f"void {C}::Impl::read({C}& o, pugi::xml_node n, const detail::RCtx& c) {{\n{reads}}}\n\n")
+    out.append(f"// The JSON form is only checked to parse.\n"
+               f"void {C}::Impl::readJson({C}&, const detail::Json&, const detail::JCtx&) {{}}\n\n")
+    return "".join(out)
+
+
+def _indent(text: str, n: int) -> str:
+    return "".join((" " * n + line if line.strip() else line) for line in text.splitlines(True))
+
+
+def _entry_points(C: str, to_xml: str, from_xml: str) -> str:
+    return (f"std::string {C}::toXmlString(bool validate) const {{ return Impl::to_xml(*this, validate); }}\n\n"
+            f"void {C}::toXmlFile(const std::string& path, bool validate) const {{\n"
+            f"    detail::writeFile(path, Impl::to_xml(*this, validate));\n}}\n\n"
+            f"void {C}::fromXmlString(const std::string& text, bool validate) {{ Impl::from_xml(text, *this, validate); }}\n\n"
+            f"void {C}::fromXmlFile(const std::string& path, bool validate) {{\n"
+            f"    Impl::from_xml(detail::readFile(path), *this, validate);\n}}\n\n"
+            f"void {C}::fromJsonString(const std::string& text, bool validate) {{ Impl::from_json(text, *this, validate); }}\n\n"
+            f"void {C}::fromJsonFile(const std::string& path, bool validate) {{\n"
+            f"    Impl::from_json(detail::readFile(path), *this, validate);\n}}\n\n"
+            f"std::string {C}::Impl::to_xml(const {C}& o, bool validate) {{ return {to_xml}; }}\n\n"
+            f"void {C}::Impl::from_xml(const std::string& text, {C}& o, bool validate) {{\n"
+            f"    {from_xml}\n}}\n\n"
+            f"void {C}::Impl::from_json(const std::string& text, {C}& o, bool validate) {{\n"
+            f"    detail::fromJson(text, o, validate);\n}}\n\n")
 
 
 def _accessors(cls: Cls, m: Member) -> str:
@@ -533,11 +650,17 @@ def _required(cls: Cls, m: Member, writer: bool) -> str:
 def _writer(model: Model, cls: Cls) -> str:
     C = cls.cpp
     body = []
-    if cls.base:
+    if cls.base and not model.value_base(cls):
         body.append(f"    detail::Access::write<{cls.base}>(o, n, c.base());\n")
+    if cls.entry.get("content"):
+        body.append("    detail::writeContent(c, n, o.m_content);\n")
     for m in cls.members:
         f = f"o.m_{m.name}"
-        if m.kind == "attr":
+        if m.kind == "text" and model.value_base(cls):
+            body.append(f"    detail::putText(c, n, detail::Access::text<{cls.base}>(o));\n")
+        elif m.kind == "choice":
+            body.append(f"    detail::writeChoice(c, n, {f});\n")
+        elif m.kind == "attr":
             fn = "writeAttr" if m.plain else "writeValueAttr"
             body.append(f"    detail::{fn}(c, n, {lit(m.xml)}, {f}, {_required(cls, m, True)}, {lit(m.default)});\n")
         elif m.kind == "child":
@@ -561,11 +684,17 @@ def _reader(model: Model, cls: Cls) -> str:
     body = []
     if cls.root_check:
         body.append("    if (!c.rootKnown) detail::checkRoot(n, kXmlName, kMsgName);\n")
-    if cls.base:
+    if cls.base and not model.value_base(cls):
         body.append(f"    detail::Access::read<{cls.base}>(o, n, c);\n")
+    if cls.entry.get("content"):
+        body.append("    o.m_content = detail::keepContent(c, n);\n")
     for m in cls.members:
         f = f"o.m_{m.name}"
-        if m.kind == "attr":
+        if m.kind == "text" and model.value_base(cls):
+            body.append(f"    o.{cls.base}::fromXmlString(detail::nodeText(c, n), c.validate);\n")
+        elif m.kind == "choice":
+            body.append(f"    detail::readChoice(c, n, {f});\n")
+        elif m.kind == "attr":
             if m.type == "string" and m.allowed:
                 body.append(f"    detail::readTextAttr(c, n, {lit(m.xml)}, {f}, {_required(cls, m, False)}, "
                             f"{m.name}AllowedValues, kTypeName);\n")
@@ -591,11 +720,18 @@ def _json_reader(model: Model, cls: Cls) -> str:
     body = []
     if cls.entry.get("json_null") == "stop":
         body.append("    if (detail::jsonIsNull(j)) return;\n")
-    if cls.base:
+    if cls.base and not model.value_base(cls):
         body.append(f"    if (!detail::jsonIsNull(j)) detail::Access::readJson<{cls.base}>(o, j, c);\n")
+    if cls.entry.get("content"):
+        body.append("    detail::readJsonContent(j, o.m_content);\n")
     for m in cls.members:
         f = f"o.m_{m.name}"
-        if m.kind == "attr":
+        if m.kind == "text" and model.value_base(cls):
+            body.append(f"    if (const detail::Json* v = detail::jsonKey(j, {lit(m.json)})) "
+                        f"o.{cls.base}::set(detail::jsonString(*v), c.validate);\n")
+        elif m.kind == "choice":
+            body.append(f"    detail::readJsonChild(c, j, {lit(m.json)}, {f});\n")
+        elif m.kind == "attr":
             if m.type == "string" and m.allowed:
                 body.append(f"    detail::readJsonTextAttr(j, {lit(m.json)}, {f}, {m.name}AllowedValues, kTypeName);\n")
             elif m.plain:

@@ -17,16 +17,19 @@ from dataclasses import dataclass, field
 PLAIN = {"string": "std::string", "float": "float", "int": "int", "long": "long long",
          "bool": "bool", "double": "double"}
 
-CLASS_KINDS = ("text", "number", "element", "type")
+CLASS_KINDS = ("text", "number", "element", "type", "choice", "text_element")
 
 # The own pattern of an identifier class whose kind word is K.
 KIND_PATTERN = r"(urn:lsid:([\w\-\.]+\.[\w\-\.]+)+:{k}:\S+)|({k}:\S+)"
 
 CLASS_KEYS = {
-    "common": {"name", "base", "xml", "message", "children"},
+    "common": {"name", "base", "xml", "message", "message_json", "type_name", "children"},
     "text": {"allowed", "pattern", "check"},
     "number": {"value", "range"},
-    "element": {"members", "required_in", "root_check", "subelements", "inherit_subelements", "json_null"},
+    "element": {"members", "required_in", "root_check", "subelements", "inherit_subelements", "json_null",
+                "content"},
+    "choice": {"alternatives", "try", "items", "read_order"},
+    "text_element": {"allowed", "pattern", "json_key", "json_other"},
 }
 CLASS_KEYS["type"] = CLASS_KEYS["element"]
 
@@ -116,9 +119,22 @@ class Cls:
 
     @property
     def type_name(self) -> str:
+        if "type_name" in self.entry:
+            return self.entry["type_name"]
         if self.is_value:
             return self.name[:-5] if self.name.endswith("_Type") else self.name
+        if self.kind == "text_element":
+            return self.short
         return self.name
+
+    @property
+    def json_name(self) -> str:
+        """The name in the class's JSON parse messages."""
+        if "message_json" in self.entry:
+            return self.entry["message_json"]
+        if self.kind == "text_element":
+            return self.name
+        return self.msg_name
 
     @property
     def msg_name(self) -> str:
@@ -141,6 +157,18 @@ class Cls:
     @property
     def root_check(self) -> bool:
         return self.entry.get("root_check", self.kind == "element")
+
+    @property
+    def alternatives(self) -> list[tuple[str, str]]:
+        """A choice's alternatives or item kinds in union order: (operation name, class)."""
+        out = []
+        for a in self.entry.get("alternatives", self.entry.get("items", [])):
+            out.append((a["name"], a["type"]) if isinstance(a, dict) else (None, a))
+        return out
+
+    @property
+    def is_list_choice(self) -> bool:
+        return "items" in self.entry
 
     @property
     def enumerator(self) -> str:
@@ -175,6 +203,11 @@ class Model:
     def has(self, name: str) -> bool:
         return name in self.classes
 
+    def value_base(self, cls: Cls) -> bool:
+        """An element whose text is its value-type base's value: no base merge, the base's
+        set and get serve the text."""
+        return cls.base is not None and self.classes[cls.base].is_value and not cls.is_value
+
     def chain(self, cls: Cls) -> list[Cls]:
         out = []
         c = cls
@@ -190,7 +223,7 @@ class Model:
             return [n for n in cls.subelements if n in self.classes]
         out = []
         for m in cls.members:
-            if m.kind in ("child", "list"):
+            if m.kind in ("child", "list", "choice"):
                 out.append(m.type)
         return out
 
@@ -216,13 +249,13 @@ def _fail(where: str, msg: str) -> None:
 
 
 def _member(cls_name: str, where: str, d: dict) -> Member:
-    kinds = [k for k in ("attr", "child", "value", "list", "text") if k in d]
+    kinds = [k for k in ("attr", "child", "value", "list", "text", "choice") if k in d]
     if len(kinds) != 1:
-        _fail(where, f"member of {cls_name} must have exactly one of attr/child/value/list/text: {d}")
+        _fail(where, f"member of {cls_name} must have exactly one of attr/child/value/list/text/choice: {d}")
     kind = kinds[0]
     name = d[kind]
-    known = {"attr", "child", "value", "list", "text", "type", "item", "xml", "json", "required", "default",
-             "allowed", "json_only", "short"}
+    known = {"attr", "child", "value", "list", "text", "choice", "type", "item", "xml", "json", "required",
+             "default", "allowed", "json_only", "short"}
     unknown = set(d) - known
     if unknown:
         _fail(where, f"{cls_name}.{name}: unknown keys {sorted(unknown)}")
@@ -235,6 +268,8 @@ def _member(cls_name: str, where: str, d: dict) -> Member:
                    json_only=d.get("json_only", False))
     elif kind == "text":
         m = Member(kind, name, "string", json=d.get("json", "#text"))
+    elif kind == "choice":
+        m = Member(kind, name, d["type"], json=d.get("json", name))
     else:
         if "type" not in d:
             _fail(where, f"{cls_name}.{name}: a member names its type")
@@ -351,8 +386,13 @@ def _check(model: Model) -> None:
         if cls.base and cls.base not in model.classes:
             _fail(where, f"{cls.name}: base {cls.base} is not declared")
         for m in cls.members:
-            if m.kind in ("child", "list") and m.type not in model.classes:
+            if m.kind in ("child", "list", "choice") and m.type not in model.classes:
                 _fail(where, f"{cls.name}.{m.name}: class {m.type} is not declared")
+            if m.kind == "choice" and model.classes[m.type].kind != "choice":
+                _fail(where, f"{cls.name}.{m.name}: {m.type} is not a choice class")
+        for _, a in cls.alternatives:
+            if a not in model.classes:
+                _fail(where, f"{cls.name}: alternative {a} is not declared")
             if m.kind == "attr" and not m.plain:
                 if m.type not in model.classes or not model.classes[m.type].is_value:
                     _fail(where, f"{cls.name}.{m.name}: {m.type} is neither a plain type nor a value type")

@@ -119,7 +119,10 @@ TEST(Registry, EveryEnumeratorFollowsTheRules) {
             EXPECT_EQ(o.use_count(), 1);
             EXPECT_EQ(o->getOVKType(), type);
             const std::string typeName = o->getTypeName();
-            EXPECT_TRUE(typeName == cls || typeName + "_Type" == cls) << typeName;
+            // Value types drop "_Type"; the nested text-only elements give their own name alone.
+            const bool textOnly = typeName.rfind("Inline", 0) == 0 && cls.size() > typeName.size() &&
+                                  cls.compare(cls.size() - typeName.size() - 2, std::string::npos, "::" + typeName) == 0;
+            EXPECT_TRUE(typeName == cls || typeName + "_Type" == cls || textOnly) << typeName;
         }
     }
     EXPECT_EQ(values.size(), 559u);

@@ -11,7 +11,8 @@ namespace Merivant {
 namespace OVK {
 
 namespace detail {
-struct Access;  // the library's reading and writing code reaches members through it
+struct Access;      // the library's reading and writing code reaches members through it
+struct XmlContent;  // element content kept whole
 }
 
 // Common base of every class of the model.

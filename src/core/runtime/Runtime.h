@@ -81,6 +81,11 @@ struct RCtx {
         if (depth >= kMaxDepth) raiseDepth("parse XML in", msgName);
         return RCtx{validate, true, depth + 1, known};
     }
+    // One level deeper on the same text (the alternatives of a choice read what it was given).
+    RCtx nested(const char* msgName) const {
+        if (depth >= kMaxDepth) raiseDepth("parse XML in", msgName);
+        return RCtx{validate, reparsed, depth + 1, false};
+    }
 };
 
 // JSON reading context.
@@ -110,6 +115,7 @@ public:
     void appendTextView(const char* value);
     void appendText(std::string value);
     void appendCData(std::string value);
+    void appendCDataView(const char* value);
 
 private:
     XmlDoc* m_doc = nullptr;
@@ -120,6 +126,9 @@ class XmlDoc {
 public:
     XmlDoc();
     XmlNode appendRoot(const char* name);
+    // The document node itself, for writers that put several elements at the top level.
+    XmlNode document() { return XmlNode(this, 0); }
+    bool empty() const { return m_nodes[0].firstChild == kNone; }
     std::string save() const;
 
 private:
@@ -211,6 +220,11 @@ struct Access {
     static const char* typeName() { return T::Impl::kTypeName; }
     template <class T>
     static const char* msgName() { return T::Impl::kMsgName; }
+    template <class T>
+    static const char* jsonName() { return T::Impl::kJsonName; }
+    // The text held by a text value type, for the elements whose text is their base's value.
+    template <class T>
+    static const std::string& text(const T& o) { return o.m_value; }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -430,7 +444,7 @@ void fromJsonText(const std::string& text, const char* msgName, FnRef<void(const
 
 template <class T>
 void fromJson(const std::string& text, T& o, bool validate) {
-    fromJsonText(text, Access::msgName<T>(), [&](const Json& j) { Access::readJson(o, j, JCtx{validate, 0}); });
+    fromJsonText(text, Access::jsonName<T>(), [&](const Json& j) { Access::readJson(o, j, JCtx{validate, 0}); });
 }
 
 bool jsonIsNull(const Json& j);
@@ -548,6 +562,95 @@ void readJsonRefList(const JCtx& c, const Json& j, const char* key, const ShortF
 template <class T>
 void readJsonTextElement(const Json& j, const char* key, T& m) {
     if (const Json* v = jsonKey(j, key)) m = jsonValue<T>(*v);
+}
+
+// ---------------------------------------------------------------------------------------
+// Choices. A choice reads the children of a parent node: its holder's element, the document
+// of its own text, or the element that encloses its text.
+
+// The first element child; a single choice's text without one does not parse.
+pugi::xml_node firstElementOf(pugi::xml_node parent, const char* msgName);
+
+// A single choice's alternative, tried on the choice's first element: a validation failure
+// passes on, any other failure of the library rules the alternative out.
+template <class A, class Set>
+void tryAlternative(const RCtx& c, pugi::xml_node first, Set&& set) {
+    const RCtx ac = c.nested(Access::msgName<A>());
+    auto v = std::make_shared<A>();
+    try {
+        Access::read(*v, first, ac);
+    } catch (const MerivantOVKValidationException&) {
+        throw;
+    } catch (const MerivantOVKException&) {
+        return;
+    }
+    set(std::move(v));
+}
+
+// A list choice's items of one kind: every child element of that name, in document order.
+template <class K, class Add>
+void readChoiceItems(const RCtx& c, pugi::xml_node parent, Add&& add) {
+    pugi::xml_node ch = parent.child(Access::xmlName<K>());
+    if (!ch) return;
+    const RCtx mc = c.member(Access::msgName<K>(), true);
+    for (; ch; ch = ch.next_sibling(Access::xmlName<K>())) {
+        auto v = std::make_shared<K>();
+        Access::read(*v, ch, mc);
+        add(std::move(v));
+    }
+}
+
+// Whether the holder hands its choice any text: a child node that its print keeps.
+bool hasContent(const RCtx& c, pugi::xml_node n);
+
+// A holder's choice member: read from the holder's children when it has any, else kept.
+template <class C>
+void readChoice(const RCtx& c, pugi::xml_node n, std::shared_ptr<C>& m) {
+    if (!hasContent(c, n)) return;
+    auto v = std::make_shared<C>();
+    Access::read(*v, n, c.member(Access::msgName<C>()));
+    m = std::move(v);
+}
+
+template <class C>
+void writeChoice(const WCtx& c, XmlNode n, const std::shared_ptr<C>& m) {
+    if (m) Access::write(*m, n, c.member(Access::xmlName<C>()));
+}
+
+// A choice's own text: its elements at the top level of a document that was parsed again;
+// a single choice with nothing to write gives the empty text, without declaration.
+template <class C>
+std::string choiceToXml(const C& o, bool validate, bool emptyWithoutElements) {
+    XmlDoc doc;
+    Access::write(o, doc.document(), WCtx{validate, true, 0});
+    return emptyWithoutElements && doc.empty() ? std::string() : doc.save();
+}
+
+// A single choice parses its text as it is; a list choice encloses it in an element first.
+void parseChoiceText(pugi::xml_document& doc, const std::string& text, bool enclose, const char* msgName);
+
+template <class C>
+void fromXmlChoice(const std::string& text, C& o, bool validate, bool enclose) {
+    pugi::xml_document doc;
+    parseChoiceText(doc, text, enclose, Access::msgName<C>());
+    Access::read(o, enclose ? doc.document_element() : pugi::xml_node(doc), RCtx{validate, false, 0});
+}
+
+// ---------------------------------------------------------------------------------------
+// The whole content of an element (attributes, child elements, text, CDATA), kept as read.
+struct XmlContent;
+std::shared_ptr<const XmlContent> keepContent(const RCtx& c, pugi::xml_node n);
+void writeContent(const WCtx& c, XmlNode n, const std::shared_ptr<const XmlContent>& content);
+// From JSON a text is kept as the content's text; other values leave the content as it was.
+void readJsonContent(const Json& j, std::shared_ptr<const XmlContent>& content);
+
+// ---------------------------------------------------------------------------------------
+// Text-only elements: the first top-level element of that name in a text.
+template <class T>
+void fromXmlFirstNamed(const std::string& text, T& o, bool validate) {
+    pugi::xml_document doc;
+    parseXml(doc, text, Access::msgName<T>());
+    if (pugi::xml_node e = doc.child(Access::xmlName<T>())) Access::read(o, e, RCtx{validate, false, 0});
 }
 
 // ---------------------------------------------------------------------------------------

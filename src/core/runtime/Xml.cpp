@@ -113,6 +113,30 @@ std::string nodeText(const RCtx& c, pugi::xml_node n) {
     return std::string();
 }
 
+pugi::xml_node firstElementOf(pugi::xml_node parent, const char* msgName) {
+    for (pugi::xml_node ch = parent.first_child(); ch; ch = ch.next_sibling())
+        if (ch.type() == pugi::node_element) return ch;
+    throw MerivantOVKException(std::string("Failed to parse XML in ") + msgName + ": No document element found");
+}
+
+bool hasContent(const RCtx& c, pugi::xml_node n) {
+    for (pugi::xml_node ch = n.first_child(); ch; ch = ch.next_sibling()) {
+        if (ch.type() != pugi::node_pcdata || !c.reparsed) return true;
+        std::string run = ch.value();  // a run of text nodes prints as one text
+        while (ch.next_sibling() && ch.next_sibling().type() == pugi::node_pcdata) {
+            ch = ch.next_sibling();
+            run += ch.value();
+        }
+        if (!isSpaceOnly(run.c_str())) return true;
+    }
+    return false;
+}
+
+void parseChoiceText(pugi::xml_document& doc, const std::string& text, bool enclose, const char* msgName) {
+    if (enclose) parseXml(doc, "<wrapper>" + text + "</wrapper>", msgName);
+    else parseXml(doc, text, msgName);
+}
+
 void readTextAttr(const RCtx& c, pugi::xml_node n, const char* name, std::optional<std::string>& m,
                   const Req& req, const TextSet& allowed, const char* typeName) {
     const char* t = findAttr(n, name);

@@ -44,9 +44,9 @@ void XmlNode::appendTextView(const char* value) { m_doc->addNode(m_index, XmlDoc
 
 void XmlNode::appendText(std::string value) { appendTextView(m_doc->keep(std::move(value))); }
 
-void XmlNode::appendCData(std::string value) {
-    m_doc->addNode(m_index, XmlDoc::Kind::CData, nullptr, m_doc->keep(std::move(value)));
-}
+void XmlNode::appendCData(std::string value) { appendCDataView(m_doc->keep(std::move(value))); }
+
+void XmlNode::appendCDataView(const char* value) { m_doc->addNode(m_index, XmlDoc::Kind::CData, nullptr, value); }
 
 namespace {
 
