@@ -738,6 +738,9 @@ def _json_reader(model: Model, cls: Cls) -> str:
                 body.append(f"    detail::readJsonAttr(j, {lit(m.json)}, {f});\n")
             else:
                 body.append(f"    detail::readJsonValueAttr(c, j, {lit(m.json)}, {f});\n")
+        elif m.kind in ("child", "list") and m.profile:
+            fn = "readJsonProfileFile" if m.kind == "child" else "readJsonProfileFiles"
+            body.append(f"    detail::{fn}(j, {lit(m.json)}, {f});\n")
         elif m.kind in ("child", "list") and m.short:
             fn = "readJsonRefChild" if m.kind == "child" else "readJsonRefList"
             sf = f"detail::ShortForm{{{lit(m.short['key'])}, {lit(m.short['prefix'])}, {lit(model.id_key(m.type))}}}"

@@ -62,6 +62,7 @@ class Member:
     allowed: list[str] = field(default_factory=list)
     json_only: bool = False    # a list read from JSON only: never written, emptied by the XML reader
     short: dict | None = None  # the JSON short form of a reference member: {key, prefix}
+    profile: bool = False      # JSON gives a file annotation as the path of its file
 
     @property
     def plain(self) -> bool:
@@ -255,7 +256,7 @@ def _member(cls_name: str, where: str, d: dict) -> Member:
     kind = kinds[0]
     name = d[kind]
     known = {"attr", "child", "value", "list", "text", "choice", "type", "item", "xml", "json", "required",
-             "default", "allowed", "json_only", "short"}
+             "default", "allowed", "json_only", "short", "profile"}
     unknown = set(d) - known
     if unknown:
         _fail(where, f"{cls_name}.{name}: unknown keys {sorted(unknown)}")
@@ -286,6 +287,10 @@ def _member(cls_name: str, where: str, d: dict) -> Member:
             _fail(where, f"{cls_name}.{name}: short = \"<prefix>\" or {{ key, prefix }}")
         sf.setdefault("key", m.json[:-3] if m.json.endswith("Ref") else m.json)
         m.short = sf
+    if d.get("profile"):
+        if kind not in ("child", "list"):
+            _fail(where, f"{cls_name}.{name}: only file-annotation members have the profile-file form")
+        m.profile = True
     if m.json_only and kind != "list":
         _fail(where, f"{cls_name}.{name}: only lists are JSON-only")
     if kind == "value" and m.type not in PLAIN:

@@ -645,6 +645,36 @@ void writeContent(const WCtx& c, XmlNode n, const std::shared_ptr<const XmlConte
 void readJsonContent(const Json& j, std::shared_ptr<const XmlContent>& content);
 
 // ---------------------------------------------------------------------------------------
+// The profile-file short form: in JSON a file annotation is given as the path of its file.
+// It becomes an annotation whose binary file refers to the path as an external file, with a
+// checksum of forty "0", size 0, empty file name and namespace, and an identifier made from
+// the path; every setter runs with the validate flag set. A value that is not a text is the
+// JSON library's type error.
+}  // namespace detail
+class FileAnnotation_Type;
+namespace detail {
+
+void fillProfileFile(FileAnnotation_Type& annotation, const Json& path);
+
+template <class C>
+void readJsonProfileFile(const Json& j, const char* key, std::shared_ptr<C>& m) {
+    if (const Json* v = jsonKey(j, key)) {
+        auto f = std::make_shared<C>();
+        fillProfileFile(*f, *v);
+        m = std::move(f);
+    }
+}
+
+// A list member: emptied, then holds the one annotation a path gives.
+template <class C>
+void readJsonProfileFiles(const Json& j, const char* key, std::vector<std::shared_ptr<C>>& m) {
+    m.clear();
+    std::shared_ptr<C> f;
+    readJsonProfileFile(j, key, f);
+    if (f) m.push_back(std::move(f));
+}
+
+// ---------------------------------------------------------------------------------------
 // Text-only elements: the first top-level element of that name in a text.
 template <class T>
 void fromXmlFirstNamed(const std::string& text, T& o, bool validate) {
