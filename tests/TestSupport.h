@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ovktest {
 
@@ -46,6 +47,14 @@ public:
 private:
     std::string m_path;
 };
+
+// The type names of objects, in order: for the getChildren and getSubElements lists.
+template <class Objects>
+std::vector<std::string> typeNames(const Objects& objects) {
+    std::vector<std::string> out;
+    for (const auto& o : objects) out.push_back(o->getTypeName());
+    return out;
+}
 
 inline void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

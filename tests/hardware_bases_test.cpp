@@ -39,14 +39,9 @@
 using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
+using ovktest::typeNames;
 
 namespace {
-
-std::vector<std::string> typeNames(const std::vector<std::shared_ptr<OVKBaseClass>>& objects) {
-    std::vector<std::string> out;
-    for (const auto& o : objects) out.push_back(o->getTypeName());
-    return out;
-}
 
 // The JSON library's type error that `f` raises.
 std::string typeError(const std::function<void()>& f) {
