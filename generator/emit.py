@@ -571,12 +571,11 @@ def _choice_source(model: Model, cls: Cls) -> str:
         body = f"    switch (o.m_chosen) {{\n{cases}    }}\n"
     out.append(f"void {C}::Impl::write(const {C}& o, detail::XmlNode n, const detail::WCtx& c) {{\n{body}}}\n\n")
     # reader
+    names = {a: op for op, a in alts}
     if listed:
-        names = {a: op for op, a in alts}
         reads = "".join(f"    detail::readChoiceItems<{k}>(c, n, [&](std::shared_ptr<{k}> v) {{ o.add{names[k]}(v); }});\n"
                         for k in cls.entry["read_order"])
     else:
-        names = {a: op for op, a in alts}
         reads = "    const pugi::xml_node first = detail::firstElementOf(n, kMsgName);\n" + "".join(
             f"    detail::tryAlternative<{a}>(c, first, [&](std::shared_ptr<{a}> v) {{ o.set{names[a]}(v, c.validate); }});\n"
             for a in cls.entry["try"])

@@ -398,6 +398,10 @@ def _check(model: Model) -> None:
         for _, a in cls.alternatives:
             if a not in model.classes:
                 _fail(where, f"{cls.name}: alternative {a} is not declared")
+        if cls.kind == "choice":
+            order = cls.entry.get("read_order" if cls.is_list_choice else "try", [])
+            if sorted(order) != sorted(a for _, a in cls.alternatives):
+                _fail(where, f"{cls.name}: the reading order names each alternative once")
             if m.kind == "attr" and not m.plain:
                 if m.type not in model.classes or not model.classes[m.type].is_value:
                     _fail(where, f"{cls.name}.{m.name}: {m.type} is neither a plain type nor a value type")
