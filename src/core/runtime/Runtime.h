@@ -58,7 +58,7 @@ private:
 [[noreturn]] void raiseDepth(const char* what, const char* name);
 
 // Writing context: the validate flag, whether the element written here is read back by the
-// Parts' print-and-parse (true below the root element and for base merges) and the depth.
+// documented print-and-parse (true below the root element and for base merges) and the depth.
 struct WCtx {
     bool validate;
     bool reparsed;
