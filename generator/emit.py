@@ -271,8 +271,14 @@ def _member_decl(m: Member) -> tuple[str, list[str]]:
                 [f"    std::vector<{P}> m_{N};\n"])
     # value-type attribute, single child element, choice
     P = f"std::shared_ptr<{T}>"
-    return (f"    void set{N}(const {P}& value, bool validate);\n    {P} get{N}() const;\n"
-            f"    bool has{N}() const;\n    void reset{N}();\n\n", [f"    {P} m_{N};\n"])
+    b = (f"    void set{N}(const {P}& value, bool validate);\n    {P} get{N}() const;\n"
+         f"    bool has{N}() const;\n    void reset{N}();\n")
+    p = [f"    {P} m_{N};\n"]
+    if m.kind == "attr" and m.allowed:
+        # a value-type attribute with its own allowed texts, checked by its setter
+        b += f"    static const std::set<std::string>& get{N}AllowedValues();\n"
+        p.insert(0, f"    static const std::set<std::string> {N}AllowedValues;\n")
+    return b + "\n", p
 
 
 # ---------------------------------------------------------------------------------------
@@ -521,7 +527,7 @@ def _element_source(model: Model, cls: Cls) -> str:
     out = []
     # statics
     for m in cls.members:
-        if m.kind == "attr" and m.type == "string":
+        if m.kind == "attr" and (m.type == "string" or m.allowed):
             out.append(f"const std::set<std::string> {C}::{m.name}AllowedValues = {{"
                        + ", ".join(lit(v) for v in m.allowed) + "};\n")
     if out:
@@ -633,7 +639,15 @@ def _accessors(cls: Cls, m: Member) -> str:
                 f"void {C}::addTo{N}(const {P}& item, bool) {{ m_{N}.push_back(item); }}\n"
                 f"void {C}::clear{N}() {{ m_{N}.clear(); }}\n\n")
     P = f"std::shared_ptr<{T}>"
-    return (f"void {C}::set{N}(const {P}& value, bool) {{ m_{N} = value; }}\n"
+    if m.kind == "attr" and m.allowed:
+        # the message names the attribute
+        setter = (f"void {C}::set{N}(const {P}& value, bool validate) {{\n"
+                  f"    if (validate && value) detail::checkAllowed({N}AllowedValues, value->get(), {lit(N)});\n"
+                  f"    m_{N} = value;\n}}\n"
+                  f"const std::set<std::string>& {C}::get{N}AllowedValues() {{ return {N}AllowedValues; }}\n")
+    else:
+        setter = f"void {C}::set{N}(const {P}& value, bool) {{ m_{N} = value; }}\n"
+    return (setter +
             f"{P} {C}::get{N}() const {{\n    if (!m_{N}) detail::raiseNoValue({lit(N)});\n    return m_{N};\n}}\n"
             f"bool {C}::has{N}() const {{ return static_cast<bool>(m_{N}); }}\n"
             f"void {C}::reset{N}() {{ m_{N}.reset(); }}\n\n")
@@ -697,6 +711,9 @@ def _reader(model: Model, cls: Cls) -> str:
             if m.type == "string" and m.allowed:
                 body.append(f"    detail::readTextAttr(c, n, {lit(m.xml)}, {f}, {_required(cls, m, False)}, "
                             f"{m.name}AllowedValues, kTypeName);\n")
+            elif not m.plain and m.allowed:
+                body.append(f"    detail::readCheckedValueAttr(c, n, {lit(m.xml)}, {f}, {_required(cls, m, False)}, "
+                            f"{m.name}AllowedValues);\n")
             else:
                 fn = "readAttr" if m.plain else "readValueAttr"
                 body.append(f"    detail::{fn}(c, n, {lit(m.xml)}, {f}, {_required(cls, m, False)});\n")
@@ -735,6 +752,8 @@ def _json_reader(model: Model, cls: Cls) -> str:
                 body.append(f"    detail::readJsonTextAttr(j, {lit(m.json)}, {f}, {m.name}AllowedValues, kTypeName);\n")
             elif m.plain:
                 body.append(f"    detail::readJsonAttr(j, {lit(m.json)}, {f});\n")
+            elif m.allowed:
+                body.append(f"    detail::readJsonCheckedValueAttr(c, j, {lit(m.json)}, {f}, {m.name}AllowedValues, {lit(m.name)});\n")
             else:
                 body.append(f"    detail::readJsonValueAttr(c, j, {lit(m.json)}, {f});\n")
         elif m.kind in ("child", "list") and m.profile:

@@ -276,8 +276,8 @@ def _member(cls_name: str, where: str, d: dict) -> Member:
             _fail(where, f"{cls_name}.{name}: a member names its type")
         m = Member(kind, name, d["type"], xml=d.get("xml", name), json=d.get("json", d.get("xml", name)),
                    required=d.get("required", False), default=d.get("default"), allowed=d.get("allowed", []))
-    if m.allowed and not (kind == "attr" and m.type == "string"):
-        _fail(where, f"{cls_name}.{name}: only text attributes have allowed values")
+    if m.allowed and kind != "attr":
+        _fail(where, f"{cls_name}.{name}: only attributes have allowed values")
     if "short" in d:
         if kind not in ("child", "list"):
             _fail(where, f"{cls_name}.{name}: only reference members have a short form")
@@ -405,6 +405,10 @@ def _check(model: Model) -> None:
             if m.kind == "attr" and not m.plain:
                 if m.type not in model.classes or not model.classes[m.type].is_value:
                     _fail(where, f"{cls.name}.{m.name}: {m.type} is neither a plain type nor a value type")
+                if m.allowed and model.classes[m.type].kind != "text":
+                    _fail(where, f"{cls.name}.{m.name}: allowed values of a value-type attribute need a text type")
+            if m.kind == "attr" and m.plain and m.allowed and m.type != "string":
+                _fail(where, f"{cls.name}.{m.name}: only text attributes have allowed values")
         for n in cls.children + (cls.subelements or []):
             if n not in set(model.registry):
                 _fail(where, f"{cls.name}: {n} is not in registry.toml")

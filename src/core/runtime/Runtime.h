@@ -407,6 +407,22 @@ void readValueAttr(const RCtx& c, pugi::xml_node n, const char* name, std::share
     }
 }
 
+// A text value-type attribute with allowed texts of its own, checked on every read whatever
+// the flag, in a message that names the attribute.
+// The member is reset before the read, so a refused text leaves it absent.
+template <class V>
+void readCheckedValueAttr(const RCtx& c, pugi::xml_node n, const char* name, std::shared_ptr<V>& m, const Req& req,
+                          const TextSet& allowed) {
+    const char* t = findAttr(n, name);
+    if (!t && c.validate && req) raiseRequired(req);
+    m.reset();
+    if (!t) return;
+    auto v = std::make_shared<V>();
+    v->fromXmlString(t, c.validate);
+    checkAllowed(allowed, v->get(), name);
+    m = std::move(v);
+}
+
 template <class T>
 void readChild(const RCtx& c, pugi::xml_node n, const char* elem, std::shared_ptr<T>& m) {
     pugi::xml_node ch = n.child(elem);
@@ -489,6 +505,17 @@ void readJsonValueAttr(const JCtx& c, const Json& j, const char* key, std::share
         Access::readJson(*o, *v, c.member(Access::msgName<V>()));
         m = std::move(o);
     }
+}
+
+// As readCheckedValueAttr: the member keeps its value when the check fails.
+template <class V>
+void readJsonCheckedValueAttr(const JCtx& c, const Json& j, const char* key, std::shared_ptr<V>& m,
+                              const TextSet& allowed, const char* name) {
+    std::shared_ptr<V> o;
+    readJsonValueAttr(c, j, key, o);
+    if (!o) return;
+    checkAllowed(allowed, o->get(), name);
+    m = std::move(o);
 }
 
 template <class T>
