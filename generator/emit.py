@@ -109,6 +109,7 @@ def _referenced(model: Model, cls: Cls) -> set[str]:
     for m in cls.members:
         if not m.plain:
             names.add(m.type)
+        names.update(m.group)
     for _, a in cls.alternatives:
         names.add(a)
     if model.value_base(cls):
@@ -417,9 +418,9 @@ def _text_element_source(model: Model, cls: Cls) -> str:
     read from the first top-level element of its name (nothing when there is none)."""
     C = cls.cpp
     key = cls.entry.get("json_key", cls.xml_name)
-    other = cls.entry.get("json_other", "error")
-    if other != "error":
-        raise SystemExit(f"{cls.name}: json_other = {other!r} is not supported yet")
+    # a value that is not a text: the JSON library's type error, or its compact JSON text
+    text = "detail::jsonString(*v)" if cls.entry.get("json_other", "error") == "error" else "detail::jsonStringOrDump(*v)"
+    find = f"detail::jsonKey(j, {lit(key)})" if key else "detail::jsonIsNull(j) ? nullptr : &j"
     out = [_text_value_core(cls)]
     out.append(_entry_points(C, "detail::toXml(o, validate)", "detail::fromXmlFirstNamed(text, o, validate);"))
     out.append(f"void {C}::Impl::write(const {C}& o, detail::XmlNode n, const detail::WCtx& c) {{\n"
@@ -427,7 +428,7 @@ def _text_element_source(model: Model, cls: Cls) -> str:
                f"void {C}::Impl::read({C}& o, pugi::xml_node n, const detail::RCtx& c) {{\n"
                f"    o.set(detail::nodeText(c, n), c.validate);\n}}\n\n"
                f"void {C}::Impl::readJson({C}& o, const detail::Json& j, const detail::JCtx& c) {{\n"
-               f"    if (const detail::Json* v = detail::jsonKey(j, {lit(key)})) o.set(detail::jsonString(*v), c.validate);\n"
+               f"    if (const detail::Json* v = {find}) o.set({text}, c.validate);\n"
                f"}}\n\n")
     return "".join(out)
 
@@ -667,7 +668,7 @@ def _writer(model: Model, cls: Cls) -> str:
         body.append(f"    detail::Access::write<{cls.base}>(o, n, c.base());\n")
     if cls.entry.get("content"):
         body.append("    detail::writeContent(c, n, o.m_content);\n")
-    for m in cls.members:
+    for m in _write_order(cls):
         f = f"o.m_{m.name}"
         if m.kind == "text" and model.value_base(cls):
             body.append(f"    detail::putText(c, n, detail::Access::text<{cls.base}>(o));\n")
@@ -680,12 +681,23 @@ def _writer(model: Model, cls: Cls) -> str:
             body.append(f"    detail::writeChild(c, n, {lit(m.xml)}, {f});\n")
         elif m.kind == "value":
             body.append(f"    detail::putTextElement(c, n, {lit(m.xml)}, {VALUE_ELEMENT_TEXT[m.type].format(v=f)});\n")
+        elif m.kind == "list" and m.group:
+            body.append(f"    detail::writeGroup<{', '.join(m.group)}>(c, n, {f});\n")
         elif m.kind == "list" and not m.json_only:
             body.append(f"    detail::writeList(c, n, {f});\n")
         elif m.kind == "text":
             body.append(f"    detail::putText(c, n, {f});\n")
     return (f"void {C}::Impl::write([[maybe_unused]] const {C}& o, [[maybe_unused]] detail::XmlNode n,\n"
             f"                       [[maybe_unused]] const detail::WCtx& c) {{\n" + "".join(body) + "}\n\n")
+
+
+def _write_order(cls: Cls) -> list[Member]:
+    """The members in schema order, each `write_before` member moved in front of the one it names."""
+    order = [m for m in cls.members if not m.write_before]
+    for m in cls.members:
+        if m.write_before:
+            order.insert(next(i for i, o in enumerate(order) if o.name == m.write_before), m)
+    return order
 
 
 def _item_xml(model: Model, m: Member) -> str:
@@ -723,6 +735,8 @@ def _reader(model: Model, cls: Cls) -> str:
             body.append(f"    detail::readTextElement(c, n, {lit(m.xml)}, {f});\n")
         elif m.kind == "list" and m.json_only:
             body.append(f"    {f}.clear();  // read from JSON only\n")
+        elif m.kind == "list" and m.group:
+            body.append(f"    detail::readGroup<{', '.join(m.read_order)}>(c, n, {f});\n")
         elif m.kind == "list":
             body.append(f"    detail::readList(c, n, {lit(_item_xml(model, m))}, {f});\n")
         elif m.kind == "text":

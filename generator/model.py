@@ -63,6 +63,9 @@ class Member:
     json_only: bool = False    # a list read from JSON only: never written, emptied by the XML reader
     short: dict | None = None  # the JSON short form of a reference member: {key, prefix}
     profile: bool = False      # JSON gives a file annotation as the path of its file
+    group: list[str] = field(default_factory=list)       # a group list's classes, in writing order
+    read_order: list[str] = field(default_factory=list)  # ... and in reading order
+    write_before: str | None = None  # written just before that member, though read in its own place
 
     @property
     def plain(self) -> bool:
@@ -256,7 +259,7 @@ def _member(cls_name: str, where: str, d: dict) -> Member:
     kind = kinds[0]
     name = d[kind]
     known = {"attr", "child", "value", "list", "text", "choice", "type", "item", "xml", "json", "required",
-             "default", "allowed", "json_only", "short", "profile"}
+             "default", "allowed", "json_only", "short", "profile", "group", "read_order", "write_before"}
     unknown = set(d) - known
     if unknown:
         _fail(where, f"{cls_name}.{name}: unknown keys {sorted(unknown)}")
@@ -267,6 +270,13 @@ def _member(cls_name: str, where: str, d: dict) -> Member:
             _fail(where, f"{cls_name}.{name}: a list member's name ends in _List")
         m = Member(kind, name, d["item"], xml=d.get("xml", ""), json=d.get("json", name[: -len("_List")]),
                    json_only=d.get("json_only", False))
+        if "group" in d:
+            m.group = list(d["group"])
+            m.read_order = list(d.get("read_order", m.group))
+            if sorted(m.read_order) != sorted(m.group) or len(set(m.group)) != len(m.group):
+                _fail(where, f"{cls_name}.{name}: read_order names each class of the group once")
+            if "xml" in d:
+                _fail(where, f"{cls_name}.{name}: a group's items keep their own element names")
     elif kind == "text":
         m = Member(kind, name, "string", json=d.get("json", "#text"))
     elif kind == "choice":
@@ -276,6 +286,9 @@ def _member(cls_name: str, where: str, d: dict) -> Member:
             _fail(where, f"{cls_name}.{name}: a member names its type")
         m = Member(kind, name, d["type"], xml=d.get("xml", name), json=d.get("json", d.get("xml", name)),
                    required=d.get("required", False), default=d.get("default"), allowed=d.get("allowed", []))
+    if "read_order" in d and "group" not in d:
+        _fail(where, f"{cls_name}.{name}: read_order belongs to a group list")
+    m.write_before = d.get("write_before")
     if m.allowed and kind != "attr":
         _fail(where, f"{cls_name}.{name}: only attributes have allowed values")
     if "short" in d:
@@ -347,6 +360,8 @@ def load_model(root: str) -> Model:
                     _fail(rel, f"{name}: unknown keys {sorted(unknown)}")
                 if entry.get("json_null", "read") not in ("read", "stop"):
                     _fail(rel, f"{name}: json_null is 'read' or 'stop'")
+                if entry.get("json_other", "error") not in ("error", "dump"):
+                    _fail(rel, f"{name}: json_other is 'error' or 'dump'")
                 cls = Cls(name, kind, rel, layout, entry, base=entry.get("base"),
                           children=entry.get("children", []), subelements=entry.get("subelements"))
                 cls.members = [_member(name, rel, m) for m in entry.get("members", [])]
@@ -381,6 +396,12 @@ def load_model(root: str) -> Model:
     return model
 
 
+def _derives(model: Model, name: str, base: str) -> bool:
+    while name and name != base:
+        name = model.classes[name].base if name in model.classes else None
+    return name == base
+
+
 def _check(model: Model) -> None:
     for cls in model.classes.values():
         where = cls.file
@@ -395,13 +416,6 @@ def _check(model: Model) -> None:
                 _fail(where, f"{cls.name}.{m.name}: class {m.type} is not declared")
             if m.kind == "choice" and model.classes[m.type].kind != "choice":
                 _fail(where, f"{cls.name}.{m.name}: {m.type} is not a choice class")
-        for _, a in cls.alternatives:
-            if a not in model.classes:
-                _fail(where, f"{cls.name}: alternative {a} is not declared")
-        if cls.kind == "choice":
-            order = cls.entry.get("read_order" if cls.is_list_choice else "try", [])
-            if sorted(order) != sorted(a for _, a in cls.alternatives):
-                _fail(where, f"{cls.name}: the reading order names each alternative once")
             if m.kind == "attr" and not m.plain:
                 if m.type not in model.classes or not model.classes[m.type].is_value:
                     _fail(where, f"{cls.name}.{m.name}: {m.type} is neither a plain type nor a value type")
@@ -409,6 +423,22 @@ def _check(model: Model) -> None:
                     _fail(where, f"{cls.name}.{m.name}: allowed values of a value-type attribute need a text type")
             if m.kind == "attr" and m.plain and m.allowed and m.type != "string":
                 _fail(where, f"{cls.name}.{m.name}: only text attributes have allowed values")
+            for g in m.group:
+                if g not in model.classes:
+                    _fail(where, f"{cls.name}.{m.name}: group class {g} is not declared")
+                if not _derives(model, g, m.type):
+                    _fail(where, f"{cls.name}.{m.name}: group class {g} does not derive from {m.type}")
+        names = [m.name for m in cls.members]
+        for m in cls.members:
+            if m.write_before and (m.write_before not in names or names.index(m.write_before) > names.index(m.name)):
+                _fail(where, f"{cls.name}.{m.name}: write_before names an earlier member")
+        for _, a in cls.alternatives:
+            if a not in model.classes:
+                _fail(where, f"{cls.name}: alternative {a} is not declared")
+        if cls.kind == "choice":
+            order = cls.entry.get("read_order" if cls.is_list_choice else "try", [])
+            if sorted(order) != sorted(a for _, a in cls.alternatives):
+                _fail(where, f"{cls.name}: the reading order names each alternative once")
         for n in cls.children + (cls.subelements or []):
             if n not in set(model.registry):
                 _fail(where, f"{cls.name}: {n} is not in registry.toml")

@@ -45,6 +45,7 @@ void jsonItems(const Json& v, FnRef<void(const Json&)> f) {
 }
 
 std::string jsonString(const Json& j) { return j.get<std::string>(); }
+std::string jsonStringOrDump(const Json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
 
 void jsonShortForm(const Json& text, const ShortForm& s, FnRef<void(const Json&)> read) {
     const std::string t = text.get<std::string>();

@@ -375,6 +375,27 @@ void writeList(const WCtx& c, XmlNode n, const std::vector<std::shared_ptr<T>>& 
         if (isExactly<T>(p.get())) Access::write(*p, n.appendChild(Access::xmlName<T>()), mc);
 }
 
+// Group list: each item is written as the first of the group's classes K whose type name it
+// has, by that class's writer under its element name; an item of none of them (the group's
+// base class included) is left out.
+template <class K, class B>
+bool writeGroupItem(const WCtx& c, XmlNode n, const B& item, const std::string& typeName) {
+    if (typeName != Access::typeName<K>()) return false;
+    if (const K* k = dynamic_cast<const K*>(&item)) Access::write(*k, n.appendChild(Access::xmlName<K>()), c);
+    return true;
+}
+
+template <class... K, class B>
+void writeGroup(const WCtx& c, XmlNode n, const std::vector<std::shared_ptr<B>>& items) {
+    if (items.empty()) return;
+    const WCtx mc = c.member(Access::xmlName<B>());
+    for (const auto& p : items) {
+        if (!p) continue;
+        const std::string t = p->getTypeName();
+        (void)(writeGroupItem<K>(mc, n, *p, t) || ...);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // XML reading
 // The value of the first attribute of that name, or null.
@@ -432,9 +453,9 @@ void readChild(const RCtx& c, pugi::xml_node n, const char* elem, std::shared_pt
     m = std::move(v);
 }
 
-template <class T>
-void readList(const RCtx& c, pugi::xml_node n, const char* elem, std::vector<std::shared_ptr<T>>& m) {
-    m.clear();
+// Appends one new T per child named `elem`, in document order.
+template <class T, class B>
+void appendList(const RCtx& c, pugi::xml_node n, const char* elem, std::vector<std::shared_ptr<B>>& m) {
     pugi::xml_node ch = n.child(elem);
     if (!ch) return;
     const RCtx mc = c.member(Access::msgName<T>(), std::strcmp(elem, Access::xmlName<T>()) == 0);
@@ -443,6 +464,20 @@ void readList(const RCtx& c, pugi::xml_node n, const char* elem, std::vector<std
         Access::read(*v, ch, mc);
         m.push_back(std::move(v));
     }
+}
+
+template <class T>
+void readList(const RCtx& c, pugi::xml_node n, const char* elem, std::vector<std::shared_ptr<T>>& m) {
+    m.clear();
+    appendList<T>(c, n, elem, m);
+}
+
+// Group list: emptied, then filled class by class in the group's reading order, each class
+// from the children of its element name in document order.
+template <class... K, class B>
+void readGroup(const RCtx& c, pugi::xml_node n, std::vector<std::shared_ptr<B>>& m) {
+    m.clear();
+    (appendList<K>(c, n, Access::xmlName<K>(), m), ...);
 }
 
 // Plain-valued child element: its text converted, when the child is present.
@@ -474,6 +509,8 @@ const std::string* jsonText(const Json& j);
 void jsonItems(const Json& v, FnRef<void(const Json&)> f);
 
 std::string jsonString(const Json& j);
+// A text as it is; any other value as its compact JSON text.
+std::string jsonStringOrDump(const Json& j);
 bool jsonBool(const Json& j);
 int jsonInt(const Json& j);
 long long jsonLong(const Json& j);
