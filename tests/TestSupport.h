@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,14 @@ std::vector<std::string> typeNames(const Objects& objects) {
     std::vector<std::string> out;
     for (const auto& o : objects) out.push_back(o->getTypeName());
     return out;
+}
+
+// A new value object holding `text`, set with the check.
+template <class T>
+std::shared_ptr<T> value(const std::string& text) {
+    auto v = std::make_shared<T>();
+    v->set(text, true);
+    return v;
 }
 
 inline void writeText(const std::string& path, const std::string& text) {

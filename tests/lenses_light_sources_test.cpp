@@ -44,19 +44,13 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+using ovktest::value;
 
 namespace {
 
 template <class T>
 std::vector<std::string> values() {
     return std::vector<std::string>(T::getAllowedValues().begin(), T::getAllowedValues().end());
-}
-
-template <class T>
-std::shared_ptr<T> value(const std::string& text) {
-    auto v = std::make_shared<T>();
-    v->set(text, true);
-    return v;
 }
 
 const char* const kManufacturer = R"("Manufacturer":"Zeiss","Model":"M","CatalogNumber":"1")";

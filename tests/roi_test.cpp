@@ -30,15 +30,9 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+using ovktest::value;
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> value(const std::string& text) {
-    auto v = std::make_shared<T>();
-    v->set(text, true);
-    return v;
-}
 
 std::shared_ptr<Point> point(const std::string& id, float x) {
     auto p = std::make_shared<Point>();
