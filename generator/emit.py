@@ -192,13 +192,18 @@ def class_decl(model: Model, cls: Cls) -> str:
         for op, a in cls.alternatives:
             op = op or model.get(a).xml_name
             P = f"std::shared_ptr<{a}>"
-            if cls.is_list_choice:
+            if cls.entry.get("entries"):
+                body.append(f"    void add{op}(std::vector<{P}> items);\n    bool contains{op}() const;\n")
+            elif cls.is_list_choice:
                 body.append(f"    void add{op}(const {P}& value);\n    bool contains{op}() const;\n")
             else:
                 body.append(f"    void set{op}(const {P}& value, bool validate);\n    bool is{op}() const;\n"
                             f"    {P} as{op}() const;\n")
         body.append("\n" + _xml_json_api())
-        if cls.is_list_choice:
+        if cls.entry.get("entries"):
+            priv.append("    // (alternative index, its items) in the order added\n"
+                        "    std::vector<std::pair<int, std::vector<std::shared_ptr<OVKBaseClass>>>> m_entries;\n")
+        elif cls.is_list_choice:
             priv.append("    // (alternative index, object) in the order added\n"
                         "    std::vector<std::pair<int, std::shared_ptr<OVKBaseClass>>> m_items;\n")
         else:
@@ -539,7 +544,11 @@ def _element_source(model: Model, cls: Cls) -> str:
         out.append(_text_value_accessors(C, S, f"m_{tm.name}"))
     for m in cls.members:
         out.append(_accessors(cls, m))
-    out.append(_entry_points(C, "detail::toXml(o, validate)", "detail::fromXml(text, o, validate);"))
+    if cls.entry.get("rootless"):
+        # no element of its own: its members are the top-level elements of its text
+        out.append(_entry_points(C, "detail::choiceToXml(o, validate, false)", "detail::fromXmlChoice(text, o, validate, true);"))
+    else:
+        out.append(_entry_points(C, "detail::toXml(o, validate)", "detail::fromXml(text, o, validate);"))
     out.append(_writer(model, cls))
     out.append(_reader(model, cls))
     out.append(_json_reader(model, cls))
@@ -547,15 +556,24 @@ def _element_source(model: Model, cls: Cls) -> str:
 
 
 def _choice_source(model: Model, cls: Cls) -> str:
-    """A choice: one alternative held (tried in turn when read), or a list of items of several
-    kinds (read kind by kind from the children of an enclosing element)."""
+    """A choice: one alternative held (tried in turn when read), a text value held as character
+    data, or items of several kinds, singly or in entries (read kind by kind from the children
+    of an enclosing element)."""
     C = cls.cpp
     alts = [(op or model.get(a).xml_name, a) for op, a in cls.alternatives]
     out = []
     listed = cls.is_list_choice
+    entries = bool(cls.entry.get("entries"))
+    value = not listed and model.get(alts[0][1]).is_value
     for i, (op, a) in enumerate(alts):
         P = f"std::shared_ptr<{a}>"
-        if listed:
+        if entries:
+            out.append(f"void {C}::add{op}(std::vector<{P}> items) {{\n"
+                       f"    m_entries.emplace_back({i}, std::vector<std::shared_ptr<OVKBaseClass>>(items.begin(), items.end()));\n}}\n"
+                       f"bool {C}::contains{op}() const {{\n"
+                       f"    for (const auto& entry : m_entries)\n"
+                       f"        if (entry.first == {i} && !entry.second.empty()) return true;\n    return false;\n}}\n\n")
+        elif listed:
             out.append(f"void {C}::add{op}(const {P}& value) {{ m_items.emplace_back({i}, value); }}\n"
                        f"bool {C}::contains{op}() const {{\n"
                        f"    for (const auto& item : m_items)\n"
@@ -565,28 +583,54 @@ def _choice_source(model: Model, cls: Cls) -> str:
                        f"bool {C}::is{op}() const {{ return m_chosen == {i + 1}; }}\n"
                        f"{P} {C}::as{op}() const {{\n"
                        f"    return m_chosen == {i + 1} ? std::static_pointer_cast<{a}>(m_value) : nullptr;\n}}\n\n")
-    enclose = "true" if listed else "false"
-    out.append(_entry_points(C, f"detail::choiceToXml(o, validate, {'false' if listed else 'true'})",
-                             f"detail::fromXmlChoice(text, o, validate, {enclose});"))
-    # writer: the held alternative, or every item, as elements of the parent
-    cases = "".join(f"        case {i + (0 if listed else 1)}: detail::writeChild(c, n, {lit(model.get(a).xml_name)}, "
-                    f"std::static_pointer_cast<{a}>({'item.second' if listed else 'o.m_value'})); break;\n"
-                    for i, (op, a) in enumerate(alts))
-    if listed:
-        body = f"    for (const auto& item : o.m_items) {{\n        switch (item.first) {{\n{_indent(cases, 4)}        }}\n    }}\n"
-    else:
-        body = f"    switch (o.m_chosen) {{\n{cases}    }}\n"
-    out.append(f"void {C}::Impl::write(const {C}& o, detail::XmlNode n, const detail::WCtx& c) {{\n{body}}}\n\n")
-    # reader
     names = {a: op for op, a in alts}
-    if listed:
-        reads = "".join(f"    detail::readChoiceItems<{k}>(c, n, [&](std::shared_ptr<{k}> v) {{ o.add{names[k]}(v); }});\n"
-                        for k in cls.entry["read_order"])
+    if value:
+        V = alts[0][1]
+        held = f"std::static_pointer_cast<{V}>(o.m_value)"
+        out.append(_entry_points(C, f"detail::valueChoiceToXml(o.m_chosen != 0, {held}, validate)",
+                                 "detail::fromXmlFragment(text, o, validate);"))
+        out.append(f"// The value is character data of the holder, after its elements.\n"
+                   f"void {C}::Impl::write(const {C}& o, detail::XmlNode n, const detail::WCtx& c) {{\n"
+                   f"    if (o.m_chosen == 1) detail::writeChoiceText(c, n, {held});\n}}\n\n"
+                   f"void {C}::Impl::read({C}& o, pugi::xml_node n, const detail::RCtx& c) {{\n"
+                   f"    detail::tryValueAlternative<{V}>(c, n, [&](std::shared_ptr<{V}> v) {{ o.set{alts[0][0]}(v, c.validate); }});\n}}\n\n")
     else:
-        reads = "    const pugi::xml_node first = detail::firstElementOf(n, kMsgName);\n" + "".join(
-            f"    detail::tryAlternative<{a}>(c, first, [&](std::shared_ptr<{a}> v) {{ o.set{names[a]}(v, c.validate); }});\n"
-            for a in cls.entry["try"])
-    out.append(f"void {C}::Impl::read({C}& o, pugi::xml_node n, const detail::RCtx& c) {{\n{reads}}}\n\n")
+        out.append(_entry_points(C, "detail::choiceToXml(o, validate, " + ("false" if listed else "o.m_chosen == 0 || !o.m_value") + ")",
+                                 f"detail::fromXmlChoice(text, o, validate, {'true' if listed else 'false'});"))
+        # writer: the held alternative, or every item, as elements of the parent
+        def put(a: str, ptr: str) -> str:
+            if model.get(a).entry.get("rootless"):
+                return f"detail::writeInto(c, n, std::static_pointer_cast<{a}>({ptr}))"
+            return f"detail::writeChild(c, n, {lit(model.get(a).xml_name)}, std::static_pointer_cast<{a}>({ptr}))"
+        if entries:
+            cases = "".join(f"            case {i}: {put(a, 'item')}; break;\n" for i, (op, a) in enumerate(alts))
+            body = (f"    for (const auto& entry : o.m_entries) {{\n        for (const auto& item : entry.second) {{\n"
+                    f"            switch (entry.first) {{\n{_indent(cases, 4)}            }}\n        }}\n    }}\n")
+        elif listed:
+            cases = "".join(f"        case {i}: {put(a, 'item.second')}; break;\n" for i, (op, a) in enumerate(alts))
+            body = f"    for (const auto& item : o.m_items) {{\n        switch (item.first) {{\n{_indent(cases, 4)}        }}\n    }}\n"
+        else:
+            cases = "".join(f"        case {i + 1}: {put(a, 'o.m_value')}; break;\n" for i, (op, a) in enumerate(alts))
+            body = f"    switch (o.m_chosen) {{\n{cases}    }}\n"
+        out.append(f"void {C}::Impl::write(const {C}& o, detail::XmlNode n, const detail::WCtx& c) {{\n{body}}}\n\n")
+        # reader
+        if listed:
+            add = (lambda k: f"o.add{names[k]}({{v}})") if entries else (lambda k: f"o.add{names[k]}(v)")
+            reads = "".join(f"    detail::readChoiceItems<{k}>(c, n, [&](std::shared_ptr<{k}> v) {{ {add(k)}; }});\n"
+                            for k in cls.entry["read_order"])
+        else:
+            skip = cls.entry.get("skip", [])
+            reads = "    detail::requireElement(n, kMsgName);\n"
+            if any(not model.get(a).entry.get("rootless") for a in cls.entry["try"]):
+                names_list = "".join(f"{lit(x)}, " for x in skip)
+                reads += (f"    // the first element{', passing over ' + ', '.join(skip) if skip else ''}\n"
+                          f"    static const char* const kSkip[] = {{{names_list}nullptr}};\n"
+                          f"    const pugi::xml_node first = detail::firstElementSkipping(n, kSkip);\n")
+            for a in cls.entry["try"]:
+                node = "n" if model.get(a).entry.get("rootless") else "first"
+                reads += (f"    detail::tryAlternative<{a}>(c, {node}, [&](std::shared_ptr<{a}> v) "
+                          f"{{ o.set{names[a]}(v, c.validate); }});\n")
+        out.append(f"void {C}::Impl::read({C}& o, pugi::xml_node n, const detail::RCtx& c) {{\n{reads}}}\n\n")
     out.append(f"// The JSON form is only checked to parse.\n"
                f"void {C}::Impl::readJson({C}&, const detail::Json&, const detail::JCtx&) {{}}\n\n")
     return "".join(out)

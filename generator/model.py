@@ -27,8 +27,8 @@ CLASS_KEYS = {
     "text": {"allowed", "pattern", "check"},
     "number": {"value", "range"},
     "element": {"members", "required_in", "root_check", "subelements", "inherit_subelements", "json_null",
-                "content"},
-    "choice": {"alternatives", "try", "items", "read_order"},
+                "content", "rootless"},
+    "choice": {"alternatives", "try", "items", "read_order", "entries", "skip"},
     "text_element": {"allowed", "pattern", "json_key", "json_other"},
 }
 CLASS_KEYS["type"] = CLASS_KEYS["element"]
@@ -160,7 +160,7 @@ class Cls:
 
     @property
     def root_check(self) -> bool:
-        return self.entry.get("root_check", self.kind == "element")
+        return self.entry.get("root_check", self.kind == "element" and not self.entry.get("rootless"))
 
     @property
     def alternatives(self) -> list[tuple[str, str]]:
@@ -428,6 +428,16 @@ def _check(model: Model) -> None:
                     _fail(where, f"{cls.name}.{m.name}: group class {g} is not declared")
                 if not _derives(model, g, m.type):
                     _fail(where, f"{cls.name}.{m.name}: group class {g} does not derive from {m.type}")
+        if cls.kind == "choice":
+            values = [a for _, a in cls.alternatives if model.classes.get(a) and model.classes[a].is_value]
+            if values and (len(cls.alternatives) != 1 or cls.is_list_choice):
+                _fail(where, f"{cls.name}: a choice of a value has that one alternative")
+            if cls.entry.get("entries") and not cls.is_list_choice:
+                _fail(where, f"{cls.name}: entries belong to a choice of items")
+            if cls.entry.get("skip") and cls.is_list_choice:
+                _fail(where, f"{cls.name}: skip belongs to a choice of alternatives")
+        if cls.entry.get("rootless") and cls.kind != "element":
+            _fail(where, f"{cls.name}: only an element is rootless")
         names = [m.name for m in cls.members]
         for m in cls.members:
             if m.write_before and (m.write_before not in names or names.index(m.write_before) > names.index(m.name)):

@@ -633,22 +633,80 @@ void readJsonTextElement(const Json& j, const char* key, T& m) {
 // of its own text, or the element that encloses its text.
 
 // The first element child; a single choice's text without one does not parse.
-pugi::xml_node firstElementOf(pugi::xml_node parent, const char* msgName);
+// A choice is given at least one element: "No document element found" otherwise.
+void requireElement(pugi::xml_node parent, const char* msgName);
+// The first child element whose name is none of `skip` (null-terminated); null when none.
+pugi::xml_node firstElementSkipping(pugi::xml_node parent, const char* const* skip);
 
-// A single choice's alternative, tried on the choice's first element: a validation failure
+// A single choice's alternative, tried on its node (null: ruled out): a validation failure
 // passes on, any other failure of the library rules the alternative out.
 template <class A, class Set>
-void tryAlternative(const RCtx& c, pugi::xml_node first, Set&& set) {
+void tryAlternative(const RCtx& c, pugi::xml_node node, Set&& set) {
+    if (!node) return;
     const RCtx ac = c.nested(Access::msgName<A>());
     auto v = std::make_shared<A>();
     try {
-        Access::read(*v, first, ac);
+        Access::read(*v, node, ac);
     } catch (const MerivantOVKValidationException&) {
         throw;
     } catch (const MerivantOVKException&) {
         return;
     }
     set(std::move(v));
+}
+
+// An alternative without an element of its own writes its members into the holder.
+template <class T>
+void writeInto(const WCtx& c, XmlNode n, const std::shared_ptr<T>& p) {
+    if (p) Access::write(*p, n, c.member(Access::xmlName<T>()));
+}
+
+// A choice of one text value, held as character data: the holder's top-level text nodes
+// joined and trimmed of blanks, tabs and line ends; no text reads no alternative.
+std::string choiceText(const RCtx& c, pugi::xml_node n);
+
+template <class V, class Set>
+void tryValueAlternative(const RCtx& c, pugi::xml_node n, Set&& set) {
+    const std::string text = choiceText(c, n);
+    if (text.empty()) return;
+    auto v = std::make_shared<V>();
+    try {
+        v->fromXmlString(text, c.validate);
+    } catch (const MerivantOVKValidationException&) {
+        throw;
+    } catch (const MerivantOVKException&) {
+        return;
+    }
+    set(std::move(v));
+}
+
+// In a holder the value follows its elements on a line of its own.
+void appendChoiceText(const WCtx& c, XmlNode n, std::string text);
+
+template <class V>
+void writeChoiceText(const WCtx& c, XmlNode n, const std::shared_ptr<V>& v) {
+    if (v) appendChoiceText(c, n, v->toXmlString(c.validate));
+}
+
+// Its own text: empty when nothing was chosen, else the document of the value as character data.
+std::string valueTextToXml(const std::string* text);
+
+template <class V>
+std::string valueChoiceToXml(bool chosen, const std::shared_ptr<V>& v, bool validate) {
+    if (!chosen) return std::string();
+    if (!v) return valueTextToXml(nullptr);
+    const std::string text = v->toXmlString(validate);
+    return valueTextToXml(&text);
+}
+
+// A text of nodes without an enclosing element, character data at the top level included.
+void parseFragment(pugi::xml_document& doc, const std::string& text, const char* msgName);
+
+template <class C>
+void fromXmlFragment(const std::string& text, C& o, bool validate) {
+    pugi::xml_document doc;
+    parseFragment(doc, text, Access::msgName<C>());
+    Access::read(o, pugi::xml_node(doc), RCtx{validate, false, 0});
 }
 
 // A list choice's items of one kind: every child element of that name, in document order.
@@ -684,10 +742,10 @@ void writeChoice(const WCtx& c, XmlNode n, const std::shared_ptr<C>& m) {
 // A choice's own text: its elements at the top level of a document that was parsed again;
 // a single choice with nothing to write gives the empty text, without declaration.
 template <class C>
-std::string choiceToXml(const C& o, bool validate, bool emptyWithoutElements) {
+std::string choiceToXml(const C& o, bool validate, bool empty) {
     XmlDoc doc;
     Access::write(o, doc.document(), WCtx{validate, true, 0});
-    return emptyWithoutElements && doc.empty() ? std::string() : doc.save();
+    return empty ? std::string() : doc.save();
 }
 
 // A single choice parses its text as it is; a list choice encloses it in an element first.

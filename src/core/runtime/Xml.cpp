@@ -113,10 +113,63 @@ std::string nodeText(const RCtx& c, pugi::xml_node n) {
     return std::string();
 }
 
-pugi::xml_node firstElementOf(pugi::xml_node parent, const char* msgName) {
+void requireElement(pugi::xml_node parent, const char* msgName) {
     for (pugi::xml_node ch = parent.first_child(); ch; ch = ch.next_sibling())
-        if (ch.type() == pugi::node_element) return ch;
+        if (ch.type() == pugi::node_element) return;
     throw MerivantOVKException(std::string("Failed to parse XML in ") + msgName + ": No document element found");
+}
+
+pugi::xml_node firstElementSkipping(pugi::xml_node parent, const char* const* skip) {
+    for (pugi::xml_node ch = parent.first_child(); ch; ch = ch.next_sibling()) {
+        if (ch.type() != pugi::node_element) continue;
+        const char* const* s = skip;
+        while (*s && std::strcmp(*s, ch.name()) != 0) ++s;
+        if (!*s) return ch;
+    }
+    return pugi::xml_node();
+}
+
+std::string choiceText(const RCtx& c, pugi::xml_node n) {
+    std::string text;
+    for (pugi::xml_node ch = n.first_child(); ch; ch = ch.next_sibling()) {
+        if (ch.type() == pugi::node_cdata) {
+            text += c.reparsed ? asReparsed(ch.value()) : std::string(ch.value());
+        } else if (ch.type() == pugi::node_pcdata) {
+            if (!c.reparsed) {
+                text += ch.value();
+                continue;
+            }
+            std::string run = ch.value();  // a run of text nodes prints as one text
+            while (ch.next_sibling() && ch.next_sibling().type() == pugi::node_pcdata) {
+                ch = ch.next_sibling();
+                run += ch.value();
+            }
+            if (!isSpaceOnly(run.c_str())) text += asReparsed(run.c_str());
+        }
+    }
+    const char* const blanks = " \t\n\r";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+void appendChoiceText(const WCtx& c, XmlNode n, std::string text) {
+    if (text.empty()) return;
+    text.insert(0, 1, '\n');
+    if (c.reparsed && isSpaceOnly(text.c_str())) return;
+    n.appendText(c.reparsed && hasCarriageReturn(text.c_str()) ? normaliseLineEnds(text.c_str()) : std::move(text));
+}
+
+std::string valueTextToXml(const std::string* text) {
+    XmlDoc doc;
+    if (text && !text->empty()) doc.document().appendText(*text);
+    return doc.save();
+}
+
+void parseFragment(pugi::xml_document& doc, const std::string& text, const char* msgName) {
+    pugi::xml_parse_result result = doc.load_string(text.c_str(), pugi::parse_default | pugi::parse_fragment);
+    if (!result)
+        throw MerivantOVKException(std::string("Failed to parse XML in ") + msgName + ": " + statusText(result.status));
 }
 
 bool hasContent(const RCtx& c, pugi::xml_node n) {
