@@ -51,17 +51,12 @@
 #include <sstream>
 #include <stdexcept>
 
-// Members and classes of other subsystems that are not declared yet: the immersion liquid and
-// sample holder kind of the sample description, and the optical assembly that a condenser
-// extends. Their tests below are ready; set a switch to 1 once its classes are declared (and
-// their lines in the model files are enabled).
-#define OVK_WITH_SAMPLE_DESCRIPTION 0
+// The condenser extends the optical assembly, which is not declared yet; its tests below are
+// ready: set the switch to 1 once that class is declared and the condenser's entry is enabled.
 #define OVK_WITH_OPTICAL_ASSEMBLY 0
 
-#if OVK_WITH_SAMPLE_DESCRIPTION
 #include <merivant/ovk/ImmersionLiquid.h>
 #include <merivant/ovk/SampleHolderType_Type.h>
-#endif
 #if OVK_WITH_OPTICAL_ASSEMBLY
 #include <merivant/ovk/Condenser.h>
 #include <merivant/ovk/LensID_Type.h>
@@ -676,17 +671,12 @@ TEST(ObjectiveSettings, TypeQueries) {
     EXPECT_EQ(s.getXMLName(), "ObjectiveSettings");
     EXPECT_EQ(s.getOVKType(), EOVKType::OBJECTIVE_SETTINGS);
     EXPECT_TRUE(s.getChildren().empty());
-#if OVK_WITH_SAMPLE_DESCRIPTION
     EXPECT_EQ(typeNames(s.getSubElements()), (Texts{"MapAnnotation", "AdditionalVendorInformation", "ImmersionLiquid"}));
-#else
-    EXPECT_EQ(typeNames(s.getSubElements()), (Texts{"MapAnnotation", "AdditionalVendorInformation"}));
-#endif
     std::vector<std::string> settings = typeNames(Settings_Type().getChildren());
     EXPECT_NE(std::find(settings.begin(), settings.end(), "ObjectiveSettings"), settings.end());
     EXPECT_EQ(ObjectiveSettings::fromBase(std::make_shared<Settings_Type>()), nullptr);
 }
 
-#if OVK_WITH_SAMPLE_DESCRIPTION
 TEST(ObjectiveSettings, ImmersionLiquid) {
     ObjectiveSettings s;
     s.setID(value<ObjectiveID_Type>("Objective:1"), true);
@@ -723,7 +713,6 @@ TEST(ObjectiveSettings, ImmersionLiquid) {
     EXPECT_NE(back.getImmersionLiquid(), before);
     EXPECT_FALSE(back.getImmersionLiquid()->hasViscosity());
 }
-#endif
 
 // ---- StageInsert
 
@@ -733,14 +722,10 @@ TEST(StageInsert, ExactXml) {
     EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { s.toXmlString(true); }),
               "Attribut Manufacturer in ManufacturerSpec is required");
     setMaker(s);
-#if OVK_WITH_SAMPLE_DESCRIPTION
     EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { s.toXmlString(true); }),
               "Attribut SampleHolderType in StageInsert is required");
     s.setSampleHolderType(unchecked<SampleHolderType_Type>("Tray"), true);  // written unchecked
     const std::string holder = " SampleHolderType=\"Tray\"";
-#else
-    const std::string holder;
-#endif
     EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { s.toXmlString(true); }),
               "Attribut TemperatureControlled in StageInsert is required");
     s.setTemperatureControlled(true, true);
@@ -787,21 +772,15 @@ TEST(StageInsert, ReadingXml) {
     EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] {
                   s.fromXmlString("<StageInsert " + kMakerAttrs + " ID=\"StageInsert:9\" NumberOfSlots=\"1\"/>", true);
               }),
-#if OVK_WITH_SAMPLE_DESCRIPTION
               "Attribut SampleHolderType in StageInsert is required");
-#else
-              "Attribut TemperatureControlled in StageInsert is required");
-#endif
     EXPECT_EQ(s.getID()->get(), "StageInsert:9");
     EXPECT_EQ(s.getNumberOfSlots(), 4);
     EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { s.fromXmlString("<StageInsert " + kMakerAttrs + " ID=\"nocolon\"/>", true); }),
               "Invalid LSID_Type value nocolon with pattern " + LSID_Type::getPattern());
     EXPECT_EQ(messageOf<MerivantOVKException>([&] { s.fromXmlString("<Stage/>", false); }),
               "Failed to parse XML in StageInsert: root element should be StageInsert but is Stage");
-#if OVK_WITH_SAMPLE_DESCRIPTION
     EXPECT_THROW(s.fromXmlString("<StageInsert " + kMakerAttrs + " SampleHolderType=\"Tray\" TemperatureControlled=\"0\"/>", true),
                  MerivantOVKValidationException);
-#endif
 }
 
 TEST(StageInsert, Json) {
