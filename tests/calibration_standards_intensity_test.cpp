@@ -4,6 +4,7 @@
 // type queries and the enumerations' value sets.
 #include "TestSupport.h"
 
+#include <merivant/ovk/CalibrationSoftware.h>
 #include <merivant/ovk/AnnotationID_Type.h>
 #include <merivant/ovk/AnnotationRef.h>
 #include <merivant/ovk/BeadType_Type.h>
@@ -839,6 +840,30 @@ TEST(IntensityCalibration, BaseExactXml) {
                   }),
                   std::string(member) + " has no value");
     }
+}
+
+TEST(IntensityCalibration, CalibrationSoftwareBetweenToolsAndAnnotation) {
+    IntensityCalibration_Type ic;
+    auto tool = std::make_shared<IntensityCalibration_Type::InlineIntensityCalibrationToolRef>();
+    tool->setID(value<IntensityCalibrationToolID_Type>("t1"), true);
+    ic.addToIntensityCalibrationToolRef_List(tool, true);
+    ic.setAnnotationRef(std::make_shared<IntensityCalibration_Type::InlineAnnotationRef>(), true);
+    auto software = std::make_shared<CalibrationSoftware>();
+    software->setName("Fiji", true);
+    ic.addToCalibrationSoftware_List(software, true);
+    const std::string text = ic.toXmlString(false);
+    EXPECT_EQ(text, kDecl +
+                        "<IntensityCalibration>\n  <IntensityCalibrationToolRef ID=\"t1\" />\n"
+                        "  <CalibrationSoftware Name=\"Fiji\" />\n  <AnnotationRef />\n</IntensityCalibration>\n");
+    IntensityCalibration_Type back;
+    back.fromXmlString(text, false);
+    ASSERT_EQ(back.getCalibrationSoftware_List().size(), 1u);
+    EXPECT_EQ(back.getCalibrationSoftware_List()[0]->getName(), "Fiji");
+    back.fromJsonString(R"({"CalibrationSoftware":[{"Name":"a"},{"Name":"b"}]})", false);
+    EXPECT_EQ(back.getCalibrationSoftware_List().size(), 2u);
+    back.fromJsonString("null", false);
+    EXPECT_TRUE(back.getCalibrationSoftware_List().empty());
+    EXPECT_EQ(typeNames(ic.getSubElements()).front(), "CalibrationSoftware");
 }
 
 TEST(IntensityCalibration, BaseXmlReading) {

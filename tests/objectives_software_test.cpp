@@ -51,18 +51,13 @@
 #include <sstream>
 #include <stdexcept>
 
-// The condenser extends the optical assembly, which is not declared yet; its tests below are
-// ready: set the switch to 1 once that class is declared and the condenser's entry is enabled.
-#define OVK_WITH_OPTICAL_ASSEMBLY 0
 
 #include <merivant/ovk/ImmersionLiquid.h>
 #include <merivant/ovk/SampleHolderType_Type.h>
-#if OVK_WITH_OPTICAL_ASSEMBLY
 #include <merivant/ovk/Condenser.h>
 #include <merivant/ovk/LensID_Type.h>
 #include <merivant/ovk/LensRef.h>
 #include <merivant/ovk/OpticalAssembly_Type.h>
-#endif
 
 using namespace Merivant::OVK;
 using ovktest::kDecl;
@@ -1292,7 +1287,6 @@ TEST(ObjectivesAndAccessories, FactoryAndBaseChildren) {
 
 // ---- Condenser
 
-#if OVK_WITH_OPTICAL_ASSEMBLY
 TEST(Condenser, ExactXmlAfterTheAssembly) {
     Condenser c;
     EXPECT_EQ(c.toXmlString(false), kDecl + "<Condenser />\n");
@@ -1357,4 +1351,3 @@ TEST(Condenser, ReadingXmlAndJson) {
     const Texts assemblies = typeNames(OpticalAssembly_Type().getChildren());
     EXPECT_NE(std::find(assemblies.begin(), assemblies.end(), "Condenser"), assemblies.end());
 }
-#endif

@@ -9,6 +9,9 @@
 #include <merivant/ovk/EOVKType.h>
 #include <merivant/ovk/InvertedMicroscopeStand.h>
 #include <merivant/ovk/LSID_Type.h>
+#include <merivant/ovk/LensID_Type.h>
+#include <merivant/ovk/LensRef.h>
+#include <merivant/ovk/OpticalAssembly_Type.h>
 #include <merivant/ovk/ManufacturerSpec_Type.h>
 #include <merivant/ovk/MapAnnotation.h>
 #include <merivant/ovk/MicroscopeID_Type.h>
@@ -18,6 +21,7 @@
 #include <merivant/ovk/MicroscopeTableID_Type.h>
 #include <merivant/ovk/MicroscopeTableSettings.h>
 #include <merivant/ovk/MicroscopeTableType_Type.h>
+#include <merivant/ovk/MicroscopeTube.h>
 #include <merivant/ovk/MicroscopeTubeType_Type.h>
 #include <merivant/ovk/MicroscopeType_Type.h>
 #include <merivant/ovk/OVKUtils.h>
@@ -831,4 +835,55 @@ TEST(MicroscopeTableSettings, JsonReadingAndTypeQueries) {
     EXPECT_EQ(static_cast<int>(s.getOVKType()), 0x1335E1);
     EXPECT_TRUE(s.getChildren().empty());
     EXPECT_EQ(typeNames(s.getSubElements()), (std::vector<std::string>{"MapAnnotation", "AdditionalVendorInformation"}));
+}
+
+TEST(MicroscopeTubes, AnOpticalAssemblyWithItsOwnAttributes) {
+    MicroscopeTube tube;
+    EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { tube.toXmlString(true); }),
+              "Attribut Manufacturer in ManufacturerSpec is required");
+    tube.setManufacturer("Zeiss", true);
+    tube.setModel("T", true);
+    tube.setCatalogNumber("1", true);
+    EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { tube.toXmlString(true); }),
+              "Attribut ID in OpticalAssembly is required");
+    tube.setID(ovktest::value<LSID_Type>("OpticalAssembly:1"), true);
+    EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { tube.toXmlString(true); }),
+              "Attribut Type in MicroscopeTube is required");
+    tube.setType(ovktest::value<MicroscopeTubeType_Type>("Body"), true);
+    tube.setMechanicalLength(160, true);
+    tube.setFactor(1.25f, true);
+    auto lens = std::make_shared<LensRef>();
+    lens->setID(ovktest::value<LensID_Type>("Lens:2"), true);
+    tube.addToLensRef_List(lens, true);
+    // No unit is filled in, whatever the flag; the assembly's members come first.
+    const std::string text = tube.toXmlString(true);
+    EXPECT_EQ(text, kDecl +
+                        "<MicroscopeTube "
+                        "Manufacturer=\"Zeiss\" Model=\"T\" CatalogNumber=\"1\" ID=\"OpticalAssembly:1\" Type=\"Body\" "
+                        "MechanicalLength=\"160\" Factor=\"1.25\">\n  <LensRef ID=\"Lens:2\" />\n</MicroscopeTube>\n");
+    EXPECT_EQ(tube.toXmlString(false), text);
+
+    MicroscopeTube back;
+    back.fromXmlString(text, true);
+    EXPECT_EQ(back.getType()->get(), "Body");
+    EXPECT_EQ(back.getLensRef_List().size(), 1u);
+    EXPECT_FALSE(back.hasMechanicalLengthUnit());
+    // A missing type is reported after the assembly was read, before any own member changes.
+    EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] {
+                  back.fromXmlString("<MicroscopeTube Manufacturer=\"a\" Model=\"b\" CatalogNumber=\"c\" ID=\"A:1\"/>", true);
+              }),
+              "Attribut Type in MicroscopeTube is required");
+    EXPECT_TRUE(back.getLensRef_List().empty());
+    EXPECT_EQ(back.getFactor(), 1.25f);
+    EXPECT_EQ(messageOf<MerivantOVKException>([&] { back.fromXmlString("<Condenser/>", false); }),
+              "Failed to parse XML in MicroscopeTube: root element should be MicroscopeTube but is Condenser");
+    back.fromJsonString(R"({"Type":"Viewing","OpticalLengthUnit":"mm","Lens":"l/3"})", true);
+    EXPECT_EQ(back.getType()->get(), "Viewing");
+    EXPECT_EQ(back.getOpticalLengthUnit()->get(), "mm");
+    ASSERT_EQ(back.getLensRef_List().size(), 1u);
+    EXPECT_EQ(back.getLensRef_List()[0]->getID()->get(), "Lens:3");
+    back.fromJsonString("null", true);  // nothing, not even the assembly's lists
+    EXPECT_EQ(back.getLensRef_List().size(), 1u);
+    EXPECT_EQ(typeNames(back.getSubElements()), typeNames(OpticalAssembly_Type().getSubElements()));
+    EXPECT_TRUE(back.getChildren().empty());
 }
