@@ -728,7 +728,7 @@ def _writer(model: Model, cls: Cls) -> str:
         elif m.kind == "list" and m.group:
             body.append(f"    detail::writeGroup<{', '.join(m.group)}>(c, n, {f});\n")
         elif m.kind == "list" and not m.json_only:
-            body.append(f"    detail::writeList(c, n, {f});\n")
+            body.append(f"    detail::writeList(c, n, {lit(_item_xml(model, m))}, {f});\n")
         elif m.kind == "text":
             body.append(f"    detail::putText(c, n, {f});\n")
     return (f"void {C}::Impl::write([[maybe_unused]] const {C}& o, [[maybe_unused]] detail::XmlNode n,\n"

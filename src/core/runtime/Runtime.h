@@ -365,14 +365,14 @@ void writeChild(const WCtx& c, XmlNode n, const char* elem, const std::shared_pt
     Access::write(*p, n.appendChild(elem), mc);
 }
 
-// List: items of exactly the item class, under the item class's element name. Empty
-// pointers are skipped.
+// List: items of exactly the item class, under the list's element name (the item class's
+// unless the list names another). Empty pointers are skipped.
 template <class T>
-void writeList(const WCtx& c, XmlNode n, const std::vector<std::shared_ptr<T>>& items) {
+void writeList(const WCtx& c, XmlNode n, const char* elem, const std::vector<std::shared_ptr<T>>& items) {
     if (items.empty()) return;
-    WCtx mc = c.member(Access::xmlName<T>());
+    WCtx mc = c.member(elem);
     for (const auto& p : items)
-        if (isExactly<T>(p.get())) Access::write(*p, n.appendChild(Access::xmlName<T>()), mc);
+        if (isExactly<T>(p.get())) Access::write(*p, n.appendChild(elem), mc);
 }
 
 // Group list: each item is written as the first of the group's classes K whose type name it
