@@ -5,6 +5,7 @@
 #include <merivant/ovk/MerivantOVKValidationException.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -63,6 +64,30 @@ std::shared_ptr<T> value(const std::string& text) {
     auto v = std::make_shared<T>();
     v->set(text, true);
     return v;
+}
+
+// A new numeric value object holding `n`, set with the check.
+template <class T, class V>
+std::shared_ptr<T> number(V n) {
+    auto v = std::make_shared<T>();
+    v->set(n, true);
+    return v;
+}
+
+// A value type's allowed values, in the order the set iterates them.
+template <class T>
+std::vector<std::string> values() {
+    return std::vector<std::string>(T::getAllowedValues().begin(), T::getAllowedValues().end());
+}
+
+// The message of the JSON library's type error that `f` raises.
+inline std::string typeError(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const nlohmann::json::type_error& e) {
+        return e.what();
+    }
+    return "<no type error>";
 }
 
 inline void writeText(const std::string& path, const std::string& text) {

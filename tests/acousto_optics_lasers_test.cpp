@@ -78,16 +78,12 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+using ovktest::values;
 using TypeError = nlohmann::json::type_error;
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-template <class T>
-Names values() {
-    return Names(T::getAllowedValues().begin(), T::getAllowedValues().end());
-}
 
 template <class T, class V = std::string>
 std::shared_ptr<T> value(const V& text) {

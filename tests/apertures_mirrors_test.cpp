@@ -71,14 +71,11 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+using ovktest::values;
+using ovktest::typeError;
 using Names = std::vector<std::string>;
 
 namespace {
-
-template <class T>
-Names values() {
-    return Names(T::getAllowedValues().begin(), T::getAllowedValues().end());
-}
 
 // A value object holding `text`, set without validation.
 template <class T>
@@ -93,16 +90,6 @@ std::shared_ptr<R> ref(const std::string& id) {
     auto r = std::make_shared<R>();
     r->fromJsonString("{\"ID\":\"" + id + "\"}", true);
     return r;
-}
-
-// The JSON library's type error that `f` raises.
-std::string typeError(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const nlohmann::json::type_error& e) {
-        return e.what();
-    }
-    return "<no type error>";
 }
 
 bool hasText(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -56,39 +56,14 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+using ovktest::values;
+using ovktest::value;
+using ovktest::number;
+using ovktest::typeError;
 
 namespace {
 
 using Strings = std::vector<std::string>;
-
-template <class T>
-Strings values() {
-    return Strings(T::getAllowedValues().begin(), T::getAllowedValues().end());
-}
-
-template <class T>
-std::shared_ptr<T> value(const std::string& text) {
-    auto v = std::make_shared<T>();
-    v->set(text, true);
-    return v;
-}
-
-template <class T>
-std::shared_ptr<T> number(int n) {
-    auto v = std::make_shared<T>();
-    v->set(n, true);
-    return v;
-}
-
-// The JSON library's type error that `f` raises.
-std::string typeError(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const nlohmann::json::type_error& e) {
-        return e.what();
-    }
-    return "<no type error>";
-}
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;

@@ -70,38 +70,20 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+using ovktest::values;
+using ovktest::value;
+using ovktest::number;
+using ovktest::typeError;
 using TypeError = nlohmann::json::type_error;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-template <class T>
-Strings values() {
-    return Strings(T::getAllowedValues().begin(), T::getAllowedValues().end());
-}
-
-template <class T>
-std::shared_ptr<T> value(const std::string& text) {
-    auto v = std::make_shared<T>();
-    v->set(text, true);
-    return v;
-}
-
-template <class T>
-std::shared_ptr<T> number(decltype(std::declval<T>().get()) v) {
-    auto n = std::make_shared<T>();
-    n->set(v, true);
-    return n;
-}
 
 bool startsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
 
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
-
-// The JSON library's type error 302 for a value of the wrong kind.
-std::string typeError(const std::function<void()>& f) { return messageOf<TypeError>(f); }
 
 // A document with its root element renamed.
 std::string renamed(std::string text, const std::string& from, const std::string& to) {

@@ -40,18 +40,9 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+using ovktest::typeError;
 
 namespace {
-
-// The JSON library's type error that `f` raises.
-std::string typeError(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const nlohmann::json::type_error& e) {
-        return e.what();
-    }
-    return "<no type error>";
-}
 
 }  // namespace
 

@@ -72,6 +72,8 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+using ovktest::values;
+using ovktest::value;
 using Strings = std::vector<std::string>;
 using V = MerivantOVKValidationException;
 using E = MerivantOVKException;
@@ -82,13 +84,6 @@ namespace {
 const std::string k302 = "[json.exception.type_error.302] ";
 const std::string kMaker = "Manufacturer=\"Zeiss\" Model=\"M\" CatalogNumber=\"1\"";
 const std::string kHolderSub[] = {"MapAnnotation", "AdditionalVendorInformation", "FileAnnotation_Type", "AnnotationRef"};
-
-template <class T>
-std::shared_ptr<T> value(const std::string& text) {
-    auto v = std::make_shared<T>();
-    v->set(text, true);
-    return v;
-}
 
 std::shared_ptr<PositiveFloat_Type> positive(float f) {
     auto v = std::make_shared<PositiveFloat_Type>();
@@ -138,11 +133,6 @@ void maker(ManufacturerSpec_Type& m) {
     m.setManufacturer("Zeiss", true);
     m.setModel("M", true);
     m.setCatalogNumber("1", true);
-}
-
-template <class T>
-Strings values() {
-    return Strings(T::getAllowedValues().begin(), T::getAllowedValues().end());
 }
 
 Strings holderSub(std::initializer_list<std::string> tail = {}) {

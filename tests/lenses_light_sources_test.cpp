@@ -45,13 +45,9 @@ using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
 using ovktest::value;
+using ovktest::values;
 
 namespace {
-
-template <class T>
-std::vector<std::string> values() {
-    return std::vector<std::string>(T::getAllowedValues().begin(), T::getAllowedValues().end());
-}
 
 const char* const kManufacturer = R"("Manufacturer":"Zeiss","Model":"M","CatalogNumber":"1")";
 

@@ -63,17 +63,11 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+using ovktest::value;
 
 namespace {
 
 using Texts = std::vector<std::string>;
-
-template <class T>
-std::shared_ptr<T> value(const std::string& text) {
-    auto v = std::make_shared<T>();
-    v->set(text, true);
-    return v;
-}
 
 template <class T>
 std::shared_ptr<T> unchecked(const std::string& text) {

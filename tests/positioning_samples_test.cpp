@@ -58,14 +58,10 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+using ovktest::values;
 using Names = std::vector<std::string>;
 
 namespace {
-
-template <class T>
-Names values() {
-    return Names(T::getAllowedValues().begin(), T::getAllowedValues().end());
-}
 
 template <class T>
 std::shared_ptr<T> value(const std::string& text) {

@@ -40,20 +40,11 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+using ovktest::values;
+using ovktest::value;
+using ovktest::typeError;
 
 namespace {
-
-template <class T>
-std::vector<std::string> values() {
-    return std::vector<std::string>(T::getAllowedValues().begin(), T::getAllowedValues().end());
-}
-
-template <class T>
-std::shared_ptr<T> value(const std::string& text) {
-    auto v = std::make_shared<T>();
-    v->set(text, true);
-    return v;
-}
 
 std::shared_ptr<AnnotationRef> annotationRef(const std::string& id) {
     auto r = std::make_shared<AnnotationRef>();
@@ -70,16 +61,6 @@ std::shared_ptr<MapAnnotation> mapAnnotation() {
 }
 
 const std::string kMapAnnotation = "<MapAnnotation ID=\"Annotation:1\" Namespace=\"ns\" />";
-
-// The JSON library's type error that `f` raises.
-std::string typeError(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const nlohmann::json::type_error& e) {
-        return e.what();
-    }
-    return "<no type error>";
-}
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
