@@ -66,6 +66,14 @@ std::shared_ptr<T> value(const std::string& text) {
     return v;
 }
 
+// A new value object holding `text`, set without the check.
+template <class T>
+std::shared_ptr<T> uncheckedValue(const std::string& text) {
+    auto v = std::make_shared<T>();
+    v->set(text, false);
+    return v;
+}
+
 // A new numeric value object holding `n`, set with the check.
 template <class T, class V>
 std::shared_ptr<T> number(V n) {

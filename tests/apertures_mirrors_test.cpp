@@ -71,19 +71,13 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+template <class T>
+std::shared_ptr<T> value(const std::string& text) { return ovktest::uncheckedValue<T>(text); }
 using ovktest::values;
 using ovktest::typeError;
 using Names = std::vector<std::string>;
 
 namespace {
-
-// A value object holding `text`, set without validation.
-template <class T>
-std::shared_ptr<T> value(const std::string& text) {
-    auto v = std::make_shared<T>();
-    v->set(text, false);
-    return v;
-}
 
 template <class R>
 std::shared_ptr<R> ref(const std::string& id) {

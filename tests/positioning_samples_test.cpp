@@ -58,17 +58,12 @@ using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
 using ovktest::typeNames;
+template <class T>
+std::shared_ptr<T> value(const std::string& text) { return ovktest::uncheckedValue<T>(text); }
 using ovktest::values;
 using Names = std::vector<std::string>;
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> value(const std::string& text) {
-    auto v = std::make_shared<T>();
-    v->set(text, false);
-    return v;
-}
 
 std::shared_ptr<PositiveFloat_Type> positive(float v) {
     auto p = std::make_shared<PositiveFloat_Type>();
