@@ -35,6 +35,7 @@
 #include <merivant/ovk/MicrobeamManipulationType_Type.h>
 #include <merivant/ovk/OVKUtils.h>
 #include <merivant/ovk/Project.h>
+#include <merivant/ovk/Sample.h>
 #include <merivant/ovk/ProjectID_Type.h>
 #include <merivant/ovk/ROIID_Type.h>
 #include <merivant/ovk/ROIRef.h>
@@ -976,19 +977,33 @@ TEST(Experiment, ExactXml) {
     EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { e.toXmlString(true); }),
               "Attribut Type in MicrobeamManipulation is required");
     EXPECT_EQ(typeNames(e.getSubElements()).front(), "MicrobeamManipulation");
-    Names subs = typeNames(e.getSubElements());
-    const Names expected = {"MicrobeamManipulation", "ExperimenterRef", "Sample", "Description", "AnnotationRef"};
-    // Compared in relative order: the sample element may not be built.
-    Names present;
-    std::copy_if(expected.begin(), expected.end(), std::back_inserter(present),
-                 [&](const std::string& n) { return std::find(subs.begin(), subs.end(), n) != subs.end(); });
-    EXPECT_EQ(subs, present);
-    EXPECT_GE(subs.size(), 4u);
+    EXPECT_EQ(typeNames(e.getSubElements()),
+              (Names{"MicrobeamManipulation", "ExperimenterRef", "Sample", "Description", "AnnotationRef"}));
     for (auto allowed : {&Experiment::getLabellingMethodAllowedValues, &Experiment::getLabellingMethodTermAccessionAllowedValues,
                          &Experiment::getTagAllowedValues, &Experiment::getTagTermAccessionAllowedValues})
         EXPECT_TRUE(allowed().empty());
     EXPECT_EQ(messageOf<MerivantOVKException>([] { Experiment().getHystochemistryType(); }), "HystochemistryType has no value");
     EXPECT_EQ(messageOf<MerivantOVKException>([] { Experiment().getAnnotationRef(); }), "AnnotationRef has no value");
+}
+
+TEST(Experiment, SamplesBetweenExperimentersAndManipulations) {
+    Experiment e;
+    auto sample = std::make_shared<Sample>();
+    sample->setOrganism("mouse", true);
+    e.addToSample_List(sample, true);
+    e.addToExperimenterRef_List(experimenter("Experimenter:1"), true);
+    e.addToMicrobeamManipulation_List(std::make_shared<MicrobeamManipulation>(), true);
+    const std::string text = e.toXmlString(false);
+    EXPECT_EQ(text, kDecl +
+                        "<Experiment>\n  <ExperimenterRef ID=\"Experimenter:1\" />\n  <Sample Organism=\"mouse\" />\n"
+                        "  <MicrobeamManipulation />\n</Experiment>\n");
+    Experiment back;
+    back.fromXmlString(text, false);
+    ASSERT_EQ(back.getSample_List().size(), 1u);
+    EXPECT_EQ(back.getSample_List()[0]->getOrganism(), "mouse");
+    back.fromJsonString(R"({"Sample":[{"Organism":"rat"},{}]})", false);
+    ASSERT_EQ(back.getSample_List().size(), 2u);
+    EXPECT_EQ(back.getSample_List()[0]->getOrganism(), "rat");
 }
 
 TEST(Experiment, Reading) {
