@@ -21,6 +21,7 @@
 #include <merivant/ovk/LensID_Type.h>
 #include <merivant/ovk/MapAnnotation.h>
 #include <merivant/ovk/MaskingPlate.h>
+#include <merivant/ovk/ModulationModeList_Type.h>
 #include <merivant/ovk/MaskingPlateFunction_Type.h>
 #include <merivant/ovk/MaskingPlateSettings.h>
 #include <merivant/ovk/OpticalAperture_Type.h>
@@ -955,17 +956,24 @@ TEST(DiffractionGrating, ExactXml) {
     g.setPeriod(1234567, true);
     g.setPeriodUnit(value<UnitsLength_Type>("nm"), true);
     g.setTransmittive(false, true);
+    g.setModulationMode(value<ModulationModeList_Type>("Phase"), true);
     g.setRonchi(true, true);
     g.setAnnotationRef(annotationRef("Annotation:g"), true);
     const std::string xml = kDecl + "<DiffractionGrating " + kRequiredAttrs +
                             " Period=\"1.23457e+06\" PeriodUnit=\"nm\" SpatialFrequency=\"1200\" Transmittive=\"false\" "
-                            "Ronchi=\"true\">\n  <AnnotationRef ID=\"Annotation:g\" />\n</DiffractionGrating>\n";
+                            "ModulationMode=\"Phase\" Ronchi=\"true\">\n  <AnnotationRef ID=\"Annotation:g\" />\n</DiffractionGrating>\n";
     EXPECT_EQ(g.toXmlString(false), xml);
     auto back = readBack<DiffractionGrating>(xml, false);
     EXPECT_EQ(back->getPeriodUnit()->get(), "nm");
     EXPECT_FALSE(back->getTransmittive());
     EXPECT_TRUE(back->getRonchi());
+    EXPECT_EQ(back->getModulationMode()->get(), "Phase");
     EXPECT_EQ(back->getSpatialFrequency(), 1200.f);
+    EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { back->fromXmlString(xml.substr(0, xml.find("Phase")) + "phase" +
+                                                                                 xml.substr(xml.find("Phase") + 5), true); }),
+              "Invalid ModulationModeList_Type value: phase");
+    EXPECT_FALSE(back->hasModulationMode());
+    EXPECT_TRUE(back->getRonchi());  // not reached
 
     const std::pair<std::function<void()>, const char*> getters[] = {
         {[&] { g.resetPeriod(); g.getPeriod(); }, "Period has no value"},
@@ -973,6 +981,7 @@ TEST(DiffractionGrating, ExactXml) {
         {[&] { g.resetSpatialFrequency(); g.getSpatialFrequency(); }, "SpatialFrequency has no value"},
         {[&] { g.resetTransmittive(); g.getTransmittive(); }, "Transmittive has no value"},
         {[&] { g.resetRonchi(); g.getRonchi(); }, "Ronchi has no value"},
+        {[&] { g.resetModulationMode(); g.getModulationMode(); }, "ModulationMode has no value"},
     };
     for (const auto& [get, message] : getters) EXPECT_EQ(messageOf<MerivantOVKException>(get), message);
     EXPECT_EQ(g.toXmlString(false), kDecl + "<DiffractionGrating " + kRequiredAttrs +
@@ -1052,6 +1061,7 @@ TEST(DiffractionGrating, JsonReading) {
         {R"({"Transmittive":1})", "type must be boolean, but is number"},
         {R"({"Ronchi":"false"})", "type must be boolean, but is string"},
         {R"({"PeriodUnit":1})", "type must be string, but is number"},
+        {R"({"ModulationMode":2})", "type must be string, but is number"},
     };
     for (const auto& [json, message] : wrong) EXPECT_TRUE(hasText(typeError([&] { g.fromJsonString(json, false); }), message)) << json;
     // Members read before a failure keep their new values.
