@@ -224,6 +224,9 @@ def class_decl(model: Model, cls: Cls) -> str:
             body.append(b)
             priv += p
         body.append(_xml_json_api())
+        if cls.mma:
+            body.append("    // Fills the object from a MicroMetaApp hardware description.\n"
+                        "    void fromMicroMetaAppJsonFile(const std::string& path, bool validate);\n\n")
     body.append(f"    {VEC} getChildren() const override;\n    {VEC} getSubElements() const override;\n"
                 "    std::string getTypeName() const override;\n    std::string getXMLName() const override;\n"
                 "    EOVKType getOVKType() const override;\n\nprivate:\n"
@@ -308,6 +311,8 @@ def impl_decl(model: Model, cls: Cls) -> str:
              f"    static constexpr const char* kJsonName = {lit(cls.json_name)};\n\n",
              f"    static void from_json(const std::string& text, {C}& o, bool validate);\n",
              f"    static void readJson({C}& o, const detail::Json& j, const detail::JCtx& c);\n"]
+    if cls.mma:
+        lines.append(f"    static void fromMicroMetaAppJson(const std::string& text, {C}& o, bool validate);\n")
     if cls.kind in ("text", "identifier", "text_element") and cls.entry.get("pattern"):
         lines.append("    static const detail::Pattern& pattern();\n")
     if not cls.is_value:
@@ -330,12 +335,14 @@ def source(model: Model, top: Cls) -> str:
     for c in classes:
         if c.base:
             impls.add(impl_path(model, c.base))
-        for r in _referenced(model, c):
+        for r in _referenced(model, c) | _imported(c):
             impls.add(impl_path(model, r))
         for n in model.children(c) + model.subelements(c):
             publics.add(cpp_path(model, n))
         if c.kind == "text" and c.entry.get("check"):
             hooks.append(c.entry["check"])
+    if any(c.mma for c in classes):
+        impls.add("core/runtime/MicroMetaApp.h")
     out = [banner(model, top)]
     out += [f"#include \"{i}\"\n" for i in sorted(impls)]
     if publics:
@@ -552,7 +559,54 @@ def _element_source(model: Model, cls: Cls) -> str:
     out.append(_writer(model, cls))
     out.append(_reader(model, cls))
     out.append(_json_reader(model, cls))
+    if cls.mma:
+        out.append(_micrometaapp_source(cls))
     return "".join(out)
+
+
+def _imported(cls: Cls) -> set[str]:
+    """The classes a MicroMetaApp import makes and sets."""
+    if not cls.mma:
+        return set()
+    names = {cls.mma["id"], cls.mma["stand_base"]}
+    for k in cls.mma["stands"] + cls.mma["kinds"]:
+        names |= {k["class"], k["id"], k["setter"]}
+    return names
+
+
+def _micrometaapp_source(cls: Cls) -> str:
+    """The import: the root's identifier, the stand, then each component of a known kind, the
+    kinds tested in table order."""
+    C, t = cls.cpp, cls.mma
+
+    def chain(var: str, kinds: list[dict], indent: str) -> str:
+        out = []
+        for i, k in enumerate(kinds):
+            out.append(f"{indent}{'if' if i == 0 else 'else if'} ({var} == {lit(k['kind'])})\n"
+                       f"{indent}    detail::mma::importItem<{k['id']}, {k['class']}, {k['setter']}>(item, {lit(k['prefix'])}, "
+                       f"validate, [&](auto v) {{ o.{k['add']}(v, validate); }});\n")
+        return "".join(out)
+
+    return (f"void {C}::fromMicroMetaAppJsonFile(const std::string& path, bool validate) {{\n"
+            f"    const std::string text = detail::readFile(path);\n"
+            f"    Impl::from_json(text, *this, false);\n"
+            f"    Impl::fromMicroMetaAppJson(text, *this, validate);\n}}\n\n"
+            f"void {C}::Impl::fromMicroMetaAppJson(const std::string& text, {C}& o, bool validate) {{\n"
+            f"    detail::fromJsonText(text, kJsonName, [&](const detail::Json& root) {{\n"
+            f"        if (!detail::mma::isObject(root)) return;\n"
+            f"        if (const detail::Json* id = detail::jsonKey(root, \"ID\")) {{\n"
+            f"            auto v = std::make_shared<{t['id']}>();\n"
+            f"            v->set({lit(t['id_prefix'])} + detail::jsonString(*id), validate);\n"
+            f"            o.setID(v, validate);\n        }}\n"
+            f"        if (const detail::Json* stand = detail::mma::standOf(root, {lit(t['stand_key'])})) {{\n"
+            f"            const detail::Json& item = *stand;\n"
+            f"            detail::mma::probe<{t['stand_base']}>(item);\n"
+            f"            const std::string kind = detail::mma::kindOf(item);\n"
+            + chain("kind", t["stands"], "            ") +
+            f"        }}\n"
+            f"        detail::mma::forEachComponent(root, {lit(t['components'])}, [&](const detail::Json& item, const std::string& kind) {{\n"
+            + chain("kind", t["kinds"], "            ") +
+            f"        }});\n    }});\n}}\n\n")
 
 
 def _choice_source(model: Model, cls: Cls) -> str:

@@ -88,6 +88,7 @@ class Cls:
     children: list[str] = field(default_factory=list)
     subelements: list[str] | None = None
     nested: list["Cls"] = field(default_factory=list)
+    mma: dict | None = None    # the MicroMetaApp import this class offers, checked and filled in
 
     # ---- names
     @property
@@ -193,6 +194,7 @@ class Model:
         self.registry: list[str] = []
         self.classes: dict[str, Cls] = {}
         self.files: list[str] = []
+        self.imports: list[tuple[str, dict]] = []  # (model file, [micrometaapp] table)
 
     # ---- queries
     def top_level(self) -> list[Cls]:
@@ -377,6 +379,8 @@ def load_model(root: str) -> Model:
                           children=entry.get("children", []))
                 cls.members = [_member(entry_name, rel, m) for m in entry.get("members", [])]
                 model.classes[entry_name] = cls
+        if "micrometaapp" in data:
+            model.imports.append((rel, data["micrometaapp"]))
         for name, spec in data.get("identifiers", {}).items():
             if name in model.classes:
                 _fail(rel, f"{name} is declared twice")
@@ -393,7 +397,61 @@ def load_model(root: str) -> Model:
             model.classes[name] = Cls(name, "identifier", rel, layout, entry, base="LSID_Type")
 
     _check(model)
+    for rel, table in model.imports:
+        _check_import(model, rel, table)
     return model
+
+
+def _id_member(model: Model, name: str) -> Member | None:
+    """The attribute ID of a class or of the nearest base that declares it."""
+    c = model.classes.get(name)
+    while c:
+        for m in c.members:
+            if m.kind == "attr" and m.name == "ID":
+                return m
+        c = model.classes.get(c.base) if c.base else None
+    return None
+
+
+def _check_import(model: Model, rel: str, t: dict) -> None:
+    """The MicroMetaApp table: every class, list, identifier class and setter it names must fit
+    the instrument it fills."""
+    known = {"class", "id_prefix", "stand", "components", "lists", "kinds"}
+    if set(t) - known or not known <= set(t):
+        _fail(rel, f"[micrometaapp] has the keys {sorted(known)}")
+    cls = model.classes.get(t["class"])
+    if not cls or cls.kind != "element":
+        _fail(rel, f"[micrometaapp]: {t['class']} is not a declared element")
+    members = {m.name: m for m in cls.members}
+    lists = {}
+    for name, spec in t["lists"].items():
+        m = members.get(name)
+        if not m or m.kind != "list":
+            _fail(rel, f"[micrometaapp]: {name} is not a list of {cls.name}")
+        if set(spec) != {"prefix", "id", "setter"}:
+            _fail(rel, f"[micrometaapp]: {name} gives prefix, id and setter")
+        idm = _id_member(model, spec["setter"])
+        if not _derives(model, spec["id"], "LSID_Type") or not idm or idm.type != spec["id"]:
+            _fail(rel, f"[micrometaapp]: {spec['setter']} holds no ID of class {spec['id']}")
+        lists[name] = dict(spec, add=f"addTo{name}", accepts=m.group or [m.type])
+
+    def kind(where: str, k: str, built: str, lst: str) -> dict:
+        if lst not in lists:
+            _fail(rel, f"[micrometaapp]: {where} {k}: {lst} has no prefix, id and setter")
+        if built not in lists[lst]["accepts"] or not _derives(model, built, lists[lst]["setter"]):
+            _fail(rel, f"[micrometaapp]: {where} {k}: {lst} does not write {built}")
+        return {"kind": k, "class": built, **lists[lst]}
+
+    stand = t["stand"]
+    if set(stand) != {"key", "base", "kinds", "list"} or stand["base"] not in model.classes:
+        _fail(rel, "[micrometaapp]: the stand gives key, base, kinds and list")
+    stands = [kind("stand", k, k, stand["list"]) for k in stand["kinds"]]
+    kinds = []
+    for k, spec in t["kinds"].items():
+        built, lst = (k, spec) if isinstance(spec, str) else spec
+        kinds.append(kind("kind", k, built, lst))
+    cls.mma = {"id_prefix": t["id_prefix"], "id": members["ID"].type, "stand_key": stand["key"],
+               "stand_base": stand["base"], "stands": stands, "components": t["components"], "kinds": kinds}
 
 
 def _derives(model: Model, name: str, base: str) -> bool:
