@@ -117,8 +117,15 @@ def _referenced(model: Model, cls: Cls) -> set[str]:
     return names
 
 
+def _all_nested(cls: Cls) -> list[Cls]:
+    out = []
+    for n in cls.nested:
+        out += [n] + _all_nested(n)
+    return out
+
+
 def public_header(model: Model, top: Cls) -> str:
-    classes = [top] + top.nested
+    classes = [top] + _all_nested(top)
     includes = {"merivant/ovk/OVKBaseClass.h"}
     fwd = set()
     for c in classes:
@@ -143,7 +150,7 @@ def public_header(model: Model, top: Cls) -> str:
     if fwd:
         out.append("\n")
     out.append(class_decl(model, top))
-    for n in top.nested:
+    for n in _all_nested(top):
         out.append("\n" + class_decl(model, n))
     streamed = [c for c in classes if _streamed(model, c)]
     if streamed:
@@ -296,7 +303,7 @@ def _member_decl(m: Member) -> tuple[str, list[str]]:
 def impl_header(model: Model, top: Cls) -> str:
     out = [banner(model, top), "#pragma once\n\n", f"#include <merivant/ovk/{top.name}.h>\n\n",
            "#include \"core/runtime/Runtime.h\"\n\n", NS_OPEN]
-    for c in [top] + top.nested:
+    for c in [top] + _all_nested(top):
         out.append("\n" + impl_decl(model, c))
     out.append("\n" + NS_CLOSE)
     return "".join(out)
@@ -328,7 +335,7 @@ def impl_decl(model: Model, cls: Cls) -> str:
 # Sources
 
 def source(model: Model, top: Cls) -> str:
-    classes = [top] + top.nested
+    classes = [top] + _all_nested(top)
     impls = {impl_path(model, top.name)}
     publics = set()
     hooks = []

@@ -49,6 +49,7 @@
 #include <merivant/ovk/PointDetectorSettings.h>
 #include <merivant/ovk/PolarizationOpticsID_Type.h>
 #include <merivant/ovk/PolarizationOpticsRef_Type.h>
+#include <merivant/ovk/PositiveInt_Type.h>
 #include <merivant/ovk/PrismSettings.h>
 #include <merivant/ovk/Settings_Type.h>
 #include <merivant/ovk/ShutterSettings.h>
@@ -72,6 +73,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 using Map = LightPath_Type::InlineLightPathMap;
+using Position = Map::InlineOpticalComponentPosition;
 
 bool hasText(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -377,6 +379,141 @@ TEST(LightPathMap, ReadsJson) {
                         "Invalid LSID_Type value bad"));
     m.fromJsonString(R"({"ID":"bad"})", false);
     EXPECT_EQ(m.getID()->get(), "bad");
+}
+
+namespace {
+
+std::shared_ptr<Position> position(const std::string& id, int order) {
+    auto p = std::make_shared<Position>();
+    p->setID(value<LSID_Type>(id), true);
+    p->setOrder(ovktest::number<PositiveInt_Type>(order), true);
+    return p;
+}
+
+std::vector<int> orders(const Map& m) {
+    std::vector<int> out;
+    for (const auto& p : m.getOpticalComponentPosition_List()) out.push_back(p->hasOrder() ? p->getOrder()->get() : -1);
+    return out;
+}
+
+}  // namespace
+
+TEST(LightPathMapPositions, TypeQueriesAndOperations) {
+    Position p;
+    EXPECT_EQ(p.getTypeName(), "LightPath_Type::InlineLightPathMap::InlineOpticalComponentPosition");
+    EXPECT_EQ(p.getXMLName(), "OpticalComponentPosition");
+    EXPECT_EQ(p.getOVKType(), EOVKType::LIGHT_PATH_TYPE_INLINE_LIGHT_PATH_MAP_INLINE_OPTICAL_COMPONENT_POSITION);
+    EXPECT_EQ(static_cast<int>(EOVKType::LIGHT_PATH_TYPE_INLINE_LIGHT_PATH_MAP_INLINE_OPTICAL_COMPONENT_POSITION), 0x1E4D14);
+    EXPECT_TRUE(p.getChildren().empty());
+    EXPECT_TRUE(p.getSubElements().empty());
+    EXPECT_EQ(typeNames(Map().getSubElements()), Strings{"LightPath_Type::InlineLightPathMap::InlineOpticalComponentPosition"});
+    EXPECT_EQ(messageOf<MerivantOVKException>([&] { p.getOrder(); }), "Order has no value");
+    EXPECT_EQ(OVKUtils::createElementFromType(EOVKType::LIGHT_PATH_TYPE_INLINE_LIGHT_PATH_MAP_INLINE_OPTICAL_COMPONENT_POSITION)->getTypeName(),
+              p.getTypeName());
+
+    // One position in two maps: both write it, a change through one is seen through the other.
+    auto shared = position("Lens:1", 1);
+    Map a, b;
+    a.addToOpticalComponentPosition_List(shared, true);
+    b.setOpticalComponentPosition_List({shared}, true);
+    a.getOpticalComponentPosition_List()[0]->setOrder(ovktest::number<PositiveInt_Type>(4), true);
+    EXPECT_EQ(b.toXmlString(true), kDecl + "<LightPathMap>\n  <OpticalComponentPosition ID=\"Lens:1\" Order=\"4\" />\n</LightPathMap>\n");
+    a.clearOpticalComponentPosition_List();
+    EXPECT_EQ(a.toXmlString(true), kDecl + "<LightPathMap />\n");
+}
+
+TEST(LightPathMapPositions, WriterMessagesInOrder) {
+    auto p = std::make_shared<Position>();
+    Map m;
+    m.setID(value<LSID_Type>("LightPathMap:1"), true);
+    m.addToOpticalComponentPosition_List(position("Filter:F1", 2), true);
+    m.addToOpticalComponentPosition_List(p, true);
+    EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { m.toXmlString(true); }),
+              "Attribut ID in InlineOpticalComponentPosition is required");
+    p->setID(value<LSID_Type>("Lens:1"), true);
+    EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { m.toXmlString(true); }),
+              "Attribut Order in InlineOpticalComponentPosition is required");
+    EXPECT_EQ(m.toXmlString(false), kDecl +
+                                        "<LightPathMap ID=\"LightPathMap:1\">\n"
+                                        "  <OpticalComponentPosition ID=\"Filter:F1\" Order=\"2\" />\n"
+                                        "  <OpticalComponentPosition ID=\"Lens:1\" />\n"
+                                        "</LightPathMap>\n");
+    EXPECT_EQ(Position().toXmlString(false), kDecl + "<OpticalComponentPosition />\n");
+}
+
+TEST(LightPathMapPositions, ReadsXml) {
+    // Equal, descending and gapped orders are kept in document order.
+    const std::string text = kDecl +
+                             "<LightPathMap>\n"
+                             "  <OpticalComponentPosition ID=\"Lens:1\" Order=\"5\" />\n"
+                             "  <OpticalComponentPosition ID=\"Lens:2\" Order=\"5\" />\n"
+                             "  <OpticalComponentPosition ID=\"Filter:F1\" Order=\"2\" />\n"
+                             "  <OpticalComponentPosition ID=\"Mirror:1\" Order=\"9\" />\n"
+                             "</LightPathMap>\n";
+    Map m;
+    m.fromXmlString(text, true);
+    EXPECT_EQ(orders(m), (std::vector<int>{5, 5, 2, 9}));
+    EXPECT_EQ(m.toXmlString(true), text);
+    m.fromXmlString("<LightPathMap><Other /><OpticalComponentPosition /></LightPathMap>", false);
+    EXPECT_EQ(orders(m), std::vector<int>{-1});
+    m.fromXmlString("<LightPathMap />", false);
+    EXPECT_TRUE(m.getOpticalComponentPosition_List().empty());
+
+    // A failing position is not added; those before it stay.
+    EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] {
+                  m.fromXmlString("<LightPathMap><OpticalComponentPosition ID=\"Lens:1\" Order=\"1\" />"
+                                  "<OpticalComponentPosition ID=\"Lens:2\" /></LightPathMap>",
+                                  true);
+              }),
+              "Attribut Order in InlineOpticalComponentPosition is required");
+    EXPECT_EQ(orders(m), std::vector<int>{1});
+
+    Position p;
+    p.setOrder(ovktest::number<PositiveInt_Type>(3), true);
+    EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { p.fromXmlString("<OpticalComponentPosition ID=\"Lens:1\" />", true); }),
+              "Attribut Order in InlineOpticalComponentPosition is required");
+    EXPECT_EQ(p.getID()->get(), "Lens:1");  // read and stored before the failure
+    EXPECT_EQ(p.getOrder()->get(), 3);
+    EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] { p.fromXmlString("<OpticalComponentPosition Order=\"1\" />", true); }),
+              "Attribut ID in InlineOpticalComponentPosition is required");
+    p.fromXmlString("<OpticalComponentPosition ID=\"Lens:1\" />", false);
+    EXPECT_FALSE(p.hasOrder());
+    EXPECT_THROW(p.fromXmlString("<OpticalComponentPosition ID=\"Lens:1\" Order=\"0\" />", true), MerivantOVKValidationException);
+    p.fromXmlString("<OpticalComponentPosition ID=\"Lens:1\" Order=\"0\" />", false);
+    EXPECT_EQ(p.getOrder()->get(), 0);
+    for (bool validate : {false, true}) {
+        EXPECT_THROW(p.fromXmlString("<OpticalComponentPosition ID=\"Lens:1\" Order=\"x\" />", validate), std::invalid_argument);
+        EXPECT_EQ(messageOf<MerivantOVKException>([&] { p.fromXmlString("<LightPathMap />", validate); }),
+                  "Failed to parse XML in LightPath_Type::InlineLightPathMap::OpticalComponentPosition: "
+                  "root element should be OpticalComponentPosition but is LightPathMap");
+    }
+}
+
+TEST(LightPathMapPositions, ReadsJson) {
+    Map m;
+    m.fromJsonString(R"({"ID":"LightPathMap:1","OpticalComponentPosition":[{"ID":"Lens:1","Order":3},7,null,{"Order":1.9}]})", true);
+    EXPECT_EQ(orders(m), (std::vector<int>{3, -1, -1, 1}));  // elements that are not objects read nothing
+    EXPECT_EQ(m.getOpticalComponentPosition_List()[0]->getID()->get(), "Lens:1");
+    for (const char* json : {"{}", R"({"OpticalComponentPosition":null})", "null"}) {
+        m.addToOpticalComponentPosition_List(position("Lens:1", 1), true);
+        m.fromJsonString(json, true);
+        EXPECT_TRUE(m.getOpticalComponentPosition_List().empty()) << json;
+        EXPECT_EQ(m.getID()->get(), "LightPathMap:1") << json;
+    }
+    Position p;
+    p.fromJsonString(R"({"ID":"Lens:1","Order":2})", true);
+    p.fromJsonString(R"({"ID":null})", true);
+    p.fromJsonString("[1]", true);
+    EXPECT_EQ(p.getID()->get(), "Lens:1");
+    EXPECT_EQ(p.getOrder()->get(), 2);
+    EXPECT_TRUE(hasText(typeError([&] { p.fromJsonString(R"({"Order":"2"})", true); }), "type must be number, but is string"));
+    EXPECT_EQ(messageOf<MerivantOVKException>([&] { p.fromJsonString("{", true); })
+                  .rfind("Failed to parse JSON in LightPath_Type::InlineLightPathMap::OpticalComponentPosition: ", 0),
+              0u);
+    // Through the light path.
+    LightPath lp;
+    lp.fromJsonString(R"({"LightPathMap":{"OpticalComponentPosition":[{"ID":"Lens:1","Order":1}]}})", true);
+    EXPECT_EQ(orders(*lp.getLightPathMap()), std::vector<int>{1});
 }
 
 // ---------------------------------------------------------------------------------------
