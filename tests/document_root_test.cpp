@@ -20,6 +20,8 @@
 #include <merivant/ovk/ExperimenterID_Type.h>
 #include <merivant/ovk/Folder.h>
 #include <merivant/ovk/FolderID_Type.h>
+#include <merivant/ovk/Image.h>
+#include <merivant/ovk/ImageID_Type.h>
 #include <merivant/ovk/Instrument.h>
 #include <merivant/ovk/InstrumentID_Type.h>
 #include <merivant/ovk/OME.h>
@@ -94,7 +96,7 @@ std::vector<size_t> sizes(const Content& c) {
     return {c.getProject_List().size(),    c.getDataset_List().size(),     c.getFolder_List().size(),
             c.getExperiment_List().size(), c.getPlate_List().size(),       c.getScreen_List().size(),
             c.getExperimenter_List().size(), c.getExperimenterGroup_List().size(), c.getInstrument_List().size(),
-            c.getROI_List().size()};
+            c.getImage_List().size(),      c.getROI_List().size()};
 }
 
 // Which alternative a choice holds: "none", "content" or "binary".
@@ -238,16 +240,9 @@ TEST(DocumentRoot, TypeDataAndFactory) {
 // The content's sub-elements are not in member order; images come between the structured
 // annotations and the projects.
 TEST(DocumentRoot, ContentSubElements) {
-    Names names = typeNames(Content().getSubElements());
-    const auto image = std::find(names.begin(), names.end(), "Image");
-    if (image != names.end()) {
-        EXPECT_EQ(std::count(names.begin(), names.end(), "Image"), 1);
-        EXPECT_EQ(*std::prev(image), "StructuredAnnotations");
-        EXPECT_EQ(*std::next(image), "Project");
-        names.erase(image);
-    }
-    EXPECT_EQ(names, (Names{"Folder", "StructuredAnnotations", "Project", "Experiment", "ExperimenterGroup",
-                            "Experimenter", "Instrument", "ROI", "Dataset", "Screen", "Plate"}));
+    EXPECT_EQ(typeNames(Content().getSubElements()),
+              (Names{"Folder", "StructuredAnnotations", "Image", "Project", "Experiment", "ExperimenterGroup",
+                     "Experimenter", "Instrument", "ROI", "Dataset", "Screen", "Plate"}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -452,6 +447,9 @@ TEST(Content, ExactXmlOfEveryKindInMemberOrder) {
     // Added in the reverse of member order.
     c.addToROI_List(withId<ROI, ROIID_Type>("ROI:1"), false);
     c.setStructuredAnnotations(std::make_shared<StructuredAnnotations>(), false);
+    auto image = withId<Image, ImageID_Type>("Image:1");
+    image->setName(value<Denomination_Type>("first"), true);
+    c.addToImage_List(image, false);
     c.addToInstrument_List(instrument("Instrument:1"), false);
     c.addToExperimenterGroup_List(withId<ExperimenterGroup, ExperimenterGroupID_Type>("ExperimenterGroup:1"), false);
     c.addToExperimenter_List(withId<Experimenter, ExperimenterID_Type>("Experimenter:1"), false);
@@ -476,6 +474,7 @@ TEST(Content, ExactXmlOfEveryKindInMemberOrder) {
                                  "<Experimenter ID=\"Experimenter:1\" />\n"
                                  "<ExperimenterGroup ID=\"ExperimenterGroup:1\" />\n"
                                  "<Instrument ID=\"Instrument:1\" Name=\"Scope\" />\n"
+                                 "<Image ID=\"Image:1\" Name=\"first\" />\n"
                                  "<StructuredAnnotations />\n"
                                  "<ROI ID=\"ROI:1\" />\n";
     EXPECT_EQ(c.toXmlString(false), expected);
@@ -489,7 +488,7 @@ TEST(Content, ExactXmlOfEveryKindInMemberOrder) {
     // Read back by the content itself: new objects, in the same order.
     Content back;
     back.fromXmlString(validated, true);
-    EXPECT_EQ(sizes(back), (std::vector<size_t>{2, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(sizes(back), (std::vector<size_t>{2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(idsOf(back.getProject_List()), (Names{"Project:2", "Project:1"}));
     EXPECT_NE(back.getProject_List()[0], c.getProject_List()[0]);
     EXPECT_TRUE(back.hasStructuredAnnotations());
@@ -544,7 +543,7 @@ TEST(Content, XmlReading) {
                     "<Project ID=\"Project:1\"/><BinaryOnly MetadataFile=\"x\"/><Unknown><Project ID=\"Project:2\"/></Unknown>"
                     "<Instrument ID=\"Instrument:2\" Name=\"Scope\"/>",
                     true);
-    EXPECT_EQ(sizes(c), (std::vector<size_t>{1, 0, 0, 0, 0, 0, 0, 0, 2, 0}));
+    EXPECT_EQ(sizes(c), (std::vector<size_t>{1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0}));
     EXPECT_EQ(idsOf(c.getInstrument_List()), (Names{"Instrument:1", "Instrument:2"}));
     EXPECT_EQ(c.getStructuredAnnotations(), annotations);
 
@@ -554,7 +553,7 @@ TEST(Content, XmlReading) {
                     true);
     ASSERT_NE(c.getStructuredAnnotations(), annotations);
     EXPECT_TRUE(c.getStructuredAnnotations()->getstructuredannotations_choice()->containsCommentAnnotation());
-    EXPECT_EQ(sizes(c), (std::vector<size_t>(10, 0)));
+    EXPECT_EQ(sizes(c), (std::vector<size_t>(11, 0)));
 
     // An own text, declaration included, reads; so does the empty declaration line.
     c.addToProject_List(project("Project:1"), false);
@@ -602,7 +601,7 @@ TEST(Content, Json) {
 
     // A null list empties it and adds nothing; the other lists are emptied too.
     c.fromJsonString(R"({"Project":null,"StructuredAnnotations":{}})", true);
-    EXPECT_EQ(sizes(c), (std::vector<size_t>(10, 0)));
+    EXPECT_EQ(sizes(c), (std::vector<size_t>(11, 0)));
     EXPECT_NE(c.getStructuredAnnotations(), annotations);
     annotations = c.getStructuredAnnotations();
 
