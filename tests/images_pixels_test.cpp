@@ -4,6 +4,9 @@
 // data); the TIFF data with its file identifier; the pixel type and dimension order values.
 #include "TestSupport.h"
 
+#include <merivant/ovk/AdditionalDimensionMap.h>
+#include <merivant/ovk/ChannelID_Type.h>
+#include <merivant/ovk/Channel.h>
 #include <merivant/ovk/AcquisitionSoftwareRef.h>
 #include <merivant/ovk/AnnotationID_Type.h>
 #include <merivant/ovk/AnnotationRef.h>
@@ -264,9 +267,7 @@ TEST(ImagesPixels, RegistryFactoryAndTypeQueries) {
         EXPECT_TRUE(o->getChildren().empty());
         if (c.type != EOVKType::PIXELS) EXPECT_EQ(typeNames(o->getSubElements()), c.subElements);
     }
-    // Channels and the additional dimension map join the pixels' sub-elements in their places.
-    expectRelativeOrder(typeNames(Pixels().getSubElements()), {"Pixels_Choice", "Channel", "AdditionalDimensionMap", "Plane"},
-                        {"Pixels_Choice", "Plane"});
+    EXPECT_EQ(typeNames(Pixels().getSubElements()), (Strings{"Pixels_Choice", "Channel", "AdditionalDimensionMap", "Plane"}));
     // The file identifier is a value type of its own: the element derives from it.
     auto u = std::make_shared<TiffData::InlineUUID>();
     std::shared_ptr<UniversallyUniqueIdentifier_Type> asValue = u;
@@ -1073,6 +1074,47 @@ TEST(Pixels, XmlReadingChildrenAndTheChoice) {
 
 // ---------------------------------------------------------------------------------------
 // Pixels: reading JSON
+
+TEST(Pixels, ChannelsAndTheDimensionMap) {
+    Pixels p;
+    auto channel = std::make_shared<Channel>();
+    channel->setID(value<ChannelID_Type>("Channel:1"), true);
+    p.addToChannel_List(channel, true);
+    auto map = std::make_shared<AdditionalDimensionMap>();
+    map->setUnit("s", true);
+    p.setAdditionalDimensionMap(map, true);
+    p.addToPlane_List(std::make_shared<Plane>(), true);
+    auto choice = std::make_shared<Pixels_Choice>();
+    choice->addMetadataOnly({std::make_shared<MetadataOnly>()});
+    p.setpixels_choice(choice, true);
+    // Planes, channels, the map, then the storage elements.
+    const std::string text = p.toXmlString(false);
+    EXPECT_EQ(text, kDecl +
+                        "<Pixels>\n  <Plane />\n  <Channel ID=\"Channel:1\" />\n  <AdditionalDimensionMap Unit=\"s\" />\n"
+                        "  <MetadataOnly />\n</Pixels>\n");
+    Pixels back;
+    back.fromXmlString(text, false);
+    ASSERT_EQ(back.getChannel_List().size(), 1u);
+    EXPECT_EQ(back.getChannel_List()[0]->getID()->get(), "Channel:1");
+    EXPECT_EQ(back.getAdditionalDimensionMap()->getUnit(), "s");
+    // The map is kept when absent, the channels are emptied; the first of two maps is read.
+    back.fromXmlString("<Pixels><AdditionalDimensionMap Unit=\"a\"/><AdditionalDimensionMap Unit=\"b\"/></Pixels>", false);
+    EXPECT_EQ(back.getAdditionalDimensionMap()->getUnit(), "a");
+    EXPECT_TRUE(back.getChannel_List().empty());
+    auto kept = back.getAdditionalDimensionMap();
+    back.fromXmlString("<Pixels><Channel/></Pixels>", false);
+    EXPECT_EQ(back.getAdditionalDimensionMap(), kept);
+    EXPECT_EQ(back.getChannel_List().size(), 1u);
+    // JSON: the channels are emptied whatever the text holds; the map is replaced when given.
+    back.fromJsonString(R"({"AdditionalDimensionMap":{"Unit":"m"}})", false);
+    EXPECT_TRUE(back.getChannel_List().empty());
+    EXPECT_EQ(back.getAdditionalDimensionMap()->getUnit(), "m");
+    back.fromJsonString(R"({"Channel":[{"ID":"Channel:2"},{}]})", false);
+    EXPECT_EQ(back.getChannel_List().size(), 2u);
+    back.fromJsonString("7", false);
+    EXPECT_TRUE(back.getChannel_List().empty());
+    EXPECT_EQ(back.getAdditionalDimensionMap()->getUnit(), "m");
+}
 
 TEST(Pixels, Json) {
     Pixels p;
