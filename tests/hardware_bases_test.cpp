@@ -90,6 +90,24 @@ TEST(ManufacturerSpec, ChildrenInTheirOrderAndSpecsFileUnderItsName) {
               (std::vector<std::string>{"MapAnnotation", "AdditionalVendorInformation", "FileAnnotation_Type"}));
 }
 
+TEST(HardwareBases, TheirDirectKindsInOrder) {
+    EXPECT_EQ(typeNames(ManufacturerSpec_Type().getChildren()),
+              (std::vector<std::string>{
+                  "SamplePositioning_Type", "StageInsert", "LightSourceCoupling_Type", "Objective", "LightSource_Type",
+                  "Lens_Type", "TIRFHardwareModule", "FocusStabilizationDevice", "MountingMedium", "SampleHolder",
+                  "EnvironmentalControlDevice", "IntensityCalibrationTool", "Detector_Type", "OpticalAssembly_Type",
+                  "MicroscopeStand_Type", "LightSensor", "MirroringDevice_Type", "PolarizationOptics", "MicroscopeTable",
+                  "OpticsHolder_Type", "OpticalCalibrationStandard_Type", "Prism", "ImmersionLiquid",
+                  "ElectroOpticalDevice_Type", "Filter_Type", "Fluorophore", "CoverGlass", "AcoustoOpticalDevice_Type",
+                  "OpticalAperture_Type", "ColoredBeads"}));
+    EXPECT_EQ(typeNames(Settings_Type().getChildren()),
+              (std::vector<std::string>{"OpticalApertureSettings_Type", "LensSettings", "ShutterSettings",
+                                        "AcoustoOpticalDeviceSettings_Type", "LightSourceSettings", "ConfocalScannerSettings",
+                                        "MicroscopeTableSettings", "PrismSettings", "SamplePositioningSettings",
+                                        "DetectorSettings_Type", "MirroringDeviceSettings", "ObjectiveSettings",
+                                        "ElectroOpticalDeviceSettings_Type", "TIRFSettings", "MicroscopeStandSettings"}));
+}
+
 TEST(ManufacturerSpec, ReadsXmlOfAnyDerivedElement) {
     ManufacturerSpec_Type m;
     m.setSpecsFile(std::make_shared<FileAnnotation_Type>(), true);

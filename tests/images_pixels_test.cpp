@@ -115,27 +115,6 @@ bool hasText(const std::string& text, const std::string& part) { return text.fin
 
 bool startsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
-// The parts that `text` holds, in the order in which they first occur there.
-Strings partsInOrder(const std::string& text, const Strings& parts) {
-    std::vector<std::pair<size_t, std::string>> found;
-    for (const auto& p : parts)
-        if (size_t at = text.find(p); at != std::string::npos) found.emplace_back(at, p);
-    std::sort(found.begin(), found.end());
-    Strings out;
-    for (const auto& f : found) out.push_back(f.second);
-    return out;
-}
-
-// `names` must name only classes of `order`, in that order; `needed` must all be among them.
-// Classes not declared yet are left out of the lists, so only relative orders are fixed.
-void expectRelativeOrder(const Strings& names, const Strings& order, const Strings& needed) {
-    Strings kept;
-    for (const auto& n : order)
-        if (std::find(names.begin(), names.end(), n) != names.end()) kept.push_back(n);
-    EXPECT_EQ(names, kept);
-    for (const auto& n : needed) EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
-}
-
 template <class R, class Id>
 std::shared_ptr<R> ref(const std::string& id) {
     auto r = std::make_shared<R>();
@@ -1048,14 +1027,9 @@ TEST(Pixels, XmlReadingChildrenAndTheChoice) {
     EXPECT_EQ(refIds(p.getPlane_List()), (Strings{"Plane:1", "Plane:2"}));
     EXPECT_TRUE(p.getpixels_choice()->containsTiffData() && p.getpixels_choice()->containsMetadataOnly());
     const std::string written = p.toXmlString(false);
-    expectRelativeOrder(partsInOrder(written, {"<Plane ID=\"Plane:1\"", "<Plane ID=\"Plane:2\"", "<Channel", "<MetadataOnly",
-                                               "<TiffData IFD=\"1\"", "<TiffData IFD=\"2\""}),
-                        {"<Plane ID=\"Plane:1\"", "<Plane ID=\"Plane:2\"", "<Channel", "<MetadataOnly", "<TiffData IFD=\"1\"",
-                         "<TiffData IFD=\"2\""},
-                        {"<Plane ID=\"Plane:1\"", "<Plane ID=\"Plane:2\"", "<MetadataOnly", "<TiffData IFD=\"1\"",
-                         "<TiffData IFD=\"2\""});
-    EXPECT_TRUE(hasText(written, "  <Plane ID=\"Plane:2\" />\n  <"));
-    EXPECT_TRUE(hasText(written, "  <MetadataOnly />\n  <TiffData IFD=\"1\" />\n  <TiffData IFD=\"2\" />\n</Pixels>\n"));
+    EXPECT_EQ(written, kDecl +
+                           "<Pixels>\n  <Plane ID=\"Plane:1\" />\n  <Plane ID=\"Plane:2\" />\n  <Channel ID=\"Channel:0\" />\n"
+                           "  <MetadataOnly />\n  <TiffData IFD=\"1\" />\n  <TiffData IFD=\"2\" />\n</Pixels>\n");
     // The flag reaches the storage elements.
     EXPECT_EQ(messageOf<MerivantOVKValidationException>([&] {
                   p.fromXmlString("<Pixels " + kPixelsAttrs + " PhysicalSizeY=\"1\" PixelType=\"bit\"><BinData/></Pixels>", true);

@@ -105,6 +105,7 @@
 using namespace Merivant::OVK;
 using ovktest::kDecl;
 using ovktest::messageOf;
+using ovktest::typeNames;
 
 namespace {
 
@@ -391,28 +392,18 @@ TEST(References, FamiliesAndRenamedIdentifiers) {
 }
 
 TEST(References, ChildrenOfReferenceType) {
-    std::vector<std::string> names;
-    for (const auto& c : Reference_Type().getChildren()) names.push_back(c->getTypeName());
-    // The classes built so far, in the order of the full list.
-    const std::vector<std::string> expected = {
-        "TIRFSettingsRef", "MirroringDeviceRef_Type", "ExperimenterRef", "LightSensorRef", "ApertureRef_Type",
-        "ProjectRef", "SamplePositioningRef", "PrismRef_Type", "ExperimenterGroupRef", "TransmittanceProfileRef",
-        "FilterRef_Type", "ImageRef_Type", "TheAdditionalDimensionRef", "FilterCubeRef_Type",
-        "OpticalAssemblyRef_Type", "LaserRef_Type", "ExperimentRef", "SoftwareRef_Type", "FolderRef",
-        "InstrumentRef", "LightSourceCouplingRef", "StageInsertRef", "DatasetRef", "SampleRef", "ROIRef",
-        "OpticsHolderRef_Type", "WellSampleRef", "MicrobeamManipulationRef", "FilterSetRef_Type",
-        "AcoustoOpticalDeviceRef", "Settings_Type", "PolarizationOpticsRef_Type", "LensRef_Type", "ChannelRef",
-        "TIRFHardwareModuleRef", "ReagentRef", "Leader", "FocusStabilizationDeviceRef"};
-    std::vector<std::string> built;
-    for (const std::string& n : names)
-        if (std::find(expected.begin(), expected.end(), n) != expected.end()) built.push_back(n);
-    std::vector<std::string> expectedBuilt;  // Settings_Type joins with the hardware bases
-    for (const std::string& n : expected)
-        if (std::find(names.begin(), names.end(), n) != names.end()) expectedBuilt.push_back(n);
-    EXPECT_EQ(built, expectedBuilt);
-    EXPECT_GE(built.size(), 37u);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "AnnotationRef"), 0);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "ImageRef"), 0);
+    // The named reference types and element classes, and the settings base; neither the
+    // annotation reference nor the element classes of the intermediates.
+    EXPECT_EQ(typeNames(Reference_Type().getChildren()),
+              (std::vector<std::string>{
+                  "TIRFSettingsRef", "MirroringDeviceRef_Type", "ExperimenterRef", "LightSensorRef", "ApertureRef_Type",
+                  "ProjectRef", "SamplePositioningRef", "PrismRef_Type", "ExperimenterGroupRef", "TransmittanceProfileRef",
+                  "FilterRef_Type", "ImageRef_Type", "TheAdditionalDimensionRef", "FilterCubeRef_Type",
+                  "OpticalAssemblyRef_Type", "LaserRef_Type", "ExperimentRef", "SoftwareRef_Type", "FolderRef",
+                  "InstrumentRef", "LightSourceCouplingRef", "StageInsertRef", "DatasetRef", "SampleRef", "ROIRef",
+                  "OpticsHolderRef_Type", "WellSampleRef", "MicrobeamManipulationRef", "FilterSetRef_Type",
+                  "AcoustoOpticalDeviceRef", "Settings_Type", "PolarizationOpticsRef_Type", "LensRef_Type", "ChannelRef",
+                  "TIRFHardwareModuleRef", "ReagentRef", "Leader", "FocusStabilizationDeviceRef"}));
 }
 
 TEST(References, Files) {
