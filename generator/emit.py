@@ -101,6 +101,18 @@ def ovkutils_source(model: Model, version) -> str:
     return "".join(out)
 
 
+def class_list_header(model: Model) -> str:
+    """Every class of the library as one X-macro, for the tests and fuzz targets that go over
+    all of them: X(class, EOVKType enumerator), in enumeration order."""
+    out = [banner(model, None), "// Not installed: for the project's own tests and fuzz targets.\n#pragma once\n\n"]
+    for top in model.top_level():
+        out.append(f"#include <merivant/ovk/{top.name}.h>\n")
+    out.append("\n#define OVK_FOR_EACH_CLASS(X) \\\n")
+    out += [f"    X(Merivant::OVK::{cls.cpp}, {cls.enumerator}) \\\n" for cls in model.ordered()]
+    out.append("\n")
+    return "".join(out)
+
+
 # ---------------------------------------------------------------------------------------
 # Public headers
 

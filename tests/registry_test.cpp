@@ -8,6 +8,8 @@
 #include <merivant/ovk/OVKBaseClass.h>
 #include <merivant/ovk/OVKUtils.h>
 
+#include <ovk_classes.h>
+
 #include <cctype>
 #include <climits>
 #include <regex>
@@ -164,6 +166,24 @@ TEST(Registry, FactoryMakesFreshObjectsOfTheVeryClass) {
     for (EOVKType t : {EOVKType::REFERENCE_TYPE, EOVKType::LSID_TYPE, EOVKType::MAP_TYPE_INLINE_M,
                        EOVKType::UNITS_LENGTH_TYPE, EOVKType::COLOR_TYPE, EOVKType::DESCRIPTION})
         EXPECT_NE(OVKUtils::createElementFromType(t), nullptr) << OVKUtils::OVKTypeToString(t);
+}
+
+// The class list that the fuzz targets and whole-library tests go over: every class of the
+// registry once, in enumeration order, each the class the factory makes for its enumerator.
+TEST(Registry, ClassListCoversTheRegistry) {
+    std::vector<std::string> listed;
+    std::vector<EOVKType> types;
+#define OVK_LISTED(C, E)                                              \
+    listed.push_back(std::make_shared<C>()->getTypeName());          \
+    types.push_back(EOVKType::E);                                     \
+    EXPECT_EQ(std::make_shared<C>()->getOVKType(), EOVKType::E) << #C; \
+    EXPECT_NE(std::dynamic_pointer_cast<C>(OVKUtils::createElementFromType(EOVKType::E)), nullptr) << #C;
+    OVK_FOR_EACH_CLASS(OVK_LISTED)
+#undef OVK_LISTED
+    const std::vector<std::string> names = classNames();
+    ASSERT_EQ(types.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(OVKUtils::OVKTypeToString(types[i]), ruleName(names[i])) << names[i];
 }
 
 TEST(Registry, Version) {
