@@ -183,6 +183,9 @@ def class_decl(model: Model, cls: Cls) -> str:
         body.append("\n")
     S = cls.short
     body.append(f"    {S}();\n    ~{S}() override;\n")
+    if cls.kind == "identifier" or cls.entry.get("copies", True) is False:
+        body.append(f"    {S}(const {S}&) = delete;\n    {S}({S}&&) = delete;\n"
+                    f"    {S}& operator=(const {S}&) = delete;\n    {S}& operator=({S}&&) = delete;\n")
     body.append(f"    static std::shared_ptr<{S}> fromBase(std::shared_ptr<OVKBaseClass> base);\n\n")
     priv = []
     if cls.kind in ("text", "text_element"):
@@ -450,7 +453,7 @@ def _text_element_source(model: Model, cls: Cls) -> str:
     C = cls.cpp
     key = cls.entry.get("json_key", cls.xml_name)
     # a value that is not a text: the JSON library's type error, or its compact JSON text
-    text = "detail::jsonString(*v)" if cls.entry.get("json_other", "error") == "error" else "detail::jsonStringOrDump(*v)"
+    text = "detail::jsonString(*v)" if cls.entry.get("json_other", "error") == "error" else "detail::jsonStringOrDump(*v, kJsonName)"
     find = f"detail::jsonKey(j, {lit(key)})" if key else "detail::jsonIsNull(j) ? nullptr : &j"
     out = [_text_value_core(cls)]
     out.append(_entry_points(C, "detail::toXml(o, validate)", "detail::fromXmlFirstNamed(text, o, validate);"))
@@ -829,7 +832,7 @@ def _reader(model: Model, cls: Cls) -> str:
     if cls.base and not model.value_base(cls):
         body.append(f"    detail::Access::read<{cls.base}>(o, n, c);\n")
     if cls.entry.get("content"):
-        body.append("    o.m_content = detail::keepContent(c, n);\n")
+        body.append("    o.m_content = detail::keepContent(c, n, kMsgName);\n")
     for m in cls.members:
         f = f"o.m_{m.name}"
         if m.kind == "text" and model.value_base(cls):

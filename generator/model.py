@@ -24,7 +24,7 @@ KIND_PATTERN = r"(urn:lsid:([\w\-\.]+\.[\w\-\.]+)+:{k}:\S+)|({k}:\S+)"
 
 CLASS_KEYS = {
     "common": {"name", "base", "xml", "message", "message_json", "type_name", "children"},
-    "text": {"allowed", "pattern", "check"},
+    "text": {"allowed", "pattern", "check", "copies"},
     "number": {"value", "range"},
     "element": {"members", "required_in", "root_check", "subelements", "inherit_subelements", "json_null",
                 "content", "rootless"},

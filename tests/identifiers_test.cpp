@@ -64,15 +64,38 @@
 #include <merivant/ovk/TheAdditionalDimensionID_Type.h>
 
 #include <nlohmann/json.hpp>
+#include <ovk_classes.h>
 
 #include <chrono>
 #include <regex>
 #include <cstring>
 #include <random>
 #include <set>
+#include <type_traits>
 
 using namespace Merivant::OVK;
 using ovktest::messageOf;
+
+// Identifier objects are shared, never copied or moved: every class derived from LSID_Type and
+// the additional dimension's identifier delete all four operations.
+namespace {
+template <class C>
+constexpr bool offersNoCopyOrMove = !std::is_copy_constructible_v<C> && !std::is_move_constructible_v<C> &&
+                                    !std::is_copy_assignable_v<C> && !std::is_move_assignable_v<C>;
+template <class C>
+constexpr bool isIdentifier = std::is_base_of_v<LSID_Type, C> && !std::is_same_v<C, LSID_Type>;
+
+#define OVK_NO_COPY(C, E) static_assert(!isIdentifier<C> || offersNoCopyOrMove<C>, #C " offers a copy or move");
+OVK_FOR_EACH_CLASS(OVK_NO_COPY)
+#undef OVK_NO_COPY
+#define OVK_COUNT(C, E) +(isIdentifier<C> ? 1 : 0)
+static_assert(0 OVK_FOR_EACH_CLASS(OVK_COUNT) == 56, "the identifier classes derived from LSID_Type");
+#undef OVK_COUNT
+static_assert(offersNoCopyOrMove<TheAdditionalDimensionID_Type>);
+// Still assignable from a text and through the base, as before.
+static_assert(std::is_assignable_v<InstrumentID_Type&, const std::string&>);
+static_assert(std::is_assignable_v<LSID_Type&, const InstrumentID_Type&>);
+}  // namespace
 
 namespace {
 

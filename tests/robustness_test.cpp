@@ -5,7 +5,12 @@
 
 #include <merivant/ovk/Arc.h>
 #include <merivant/ovk/ManufacturerSpec_Type.h>
+#include <merivant/ovk/Instrument.h>
 #include <merivant/ovk/Map_Type.h>
+#include <merivant/ovk/OME.h>
+#include <merivant/ovk/Plate.h>
+#include <merivant/ovk/Rights.h>
+#include <merivant/ovk/Screen.h>
 #include <merivant/ovk/StructuredAnnotations.h>
 #include <merivant/ovk/XMLAnnotation.h>
 
@@ -76,41 +81,117 @@ TEST(Robustness, MutatedDocumentsNeverCrash) {
 }
 
 namespace {
-std::string nestedAnnotation(int depth) {
-    std::string xml = "<XMLAnnotation ID=\"Annotation:1\" Namespace=\"n\"><Value>";
-    for (int i = 0; i < depth; ++i) xml += "<a>";
-    xml += "deep";
-    for (int i = 0; i < depth; ++i) xml += "</a>";
-    return xml + "</Value></XMLAnnotation>";
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
 }
+
+// `depth` arrays, one inside the other.
+std::string nestedArrays(int depth) { return repeat("[", depth) + repeat("]", depth); }
+
+std::string nestedAnnotation(int depth) {
+    return "<XMLAnnotation ID=\"Annotation:1\" Namespace=\"n\"><Value>" + repeat("<a>", depth) + "deep" +
+           repeat("</a>", depth) + "</Value></XMLAnnotation>";
+}
+
 }  // namespace
 
 TEST(Robustness, DeepNestingIsReadWithoutRecursion) {
     const int depth = 100000;
-    XMLAnnotation annotation;
-    annotation.fromXmlString(nestedAnnotation(depth), true);  // the kept content is copied without recursion
-    EXPECT_TRUE(annotation.hasValue());
-    // Written with two blanks per level the text grows with the square of the depth, so the
-    // round trip is shown at a depth whose text stays small.
-    annotation.fromXmlString(nestedAnnotation(2000), true);
-    const std::string written = annotation.toXmlString(true);
-    EXPECT_NE(written.find("deep"), std::string::npos);
-    XMLAnnotation again;
-    again.fromXmlString(written, true);
-    EXPECT_EQ(again.toXmlString(true), written);
-
-    std::string unknown = "<Map>";
-    for (int i = 0; i < depth; ++i) unknown += "<x>";
-    for (int i = 0; i < depth; ++i) unknown += "</x>";
-    unknown += "<M>1</M></Map>";
+    std::string unknown = "<Map>" + repeat("<x>", depth) + repeat("</x>", depth) + "<M>1</M></Map>";
     Map_Type map;
     map.fromXmlString(unknown, true);  // unknown elements are not descended into
     EXPECT_EQ(map.getM_List().size(), 1u);
 
-    std::string json = "{\"M\":";
-    for (int i = 0; i < depth; ++i) json += "[";
-    for (int i = 0; i < depth; ++i) json += "]";
-    json += "}";
-    map.fromJsonString(json, true);
+    map.fromJsonString("{\"M\":" + nestedArrays(depth) + "}", true);
     EXPECT_EQ(map.getM_List().size(), 1u);  // the one nested array is one item, read as nothing
+}
+
+// Kept content is written back with one indented line per level, so its text would grow with
+// the square of the depth: content deeper than the nesting limit is refused when it is read.
+TEST(Robustness, KeptContentDeeperThanTheLimitIsRefused) {
+    XMLAnnotation annotation;
+    annotation.fromXmlString(nestedAnnotation(100), true);
+    const std::string written = annotation.toXmlString(true);
+    EXPECT_NE(written.find(std::string(2 * 101, ' ') + "<a>deep</a>"), std::string::npos);
+    XMLAnnotation again;
+    again.fromXmlString(written, true);
+    EXPECT_EQ(again.toXmlString(true), written);
+
+    for (int depth : {101, 100000}) {
+        XMLAnnotation refused;
+        refused.fromXmlString(nestedAnnotation(1), false);
+        const std::string before = refused.toXmlString(false);
+        EXPECT_EQ(ovktest::messageOf<MerivantOVKException>([&] { refused.fromXmlString(nestedAnnotation(depth), false); }),
+                  "Failed to parse XML in XMLAnnotation::Value: nesting deeper than 100 levels")
+            << depth;
+        EXPECT_EQ(refused.toXmlString(false), before);  // the value read before stays
+    }
+    // Inside a whole block of annotations the limit counts from the value, as alone.
+    StructuredAnnotations block;
+    block.fromXmlString("<StructuredAnnotations>" + nestedAnnotation(100) + "</StructuredAnnotations>", true);
+    EXPECT_THROW(block.fromXmlString("<StructuredAnnotations>" + nestedAnnotation(101) + "</StructuredAnnotations>", true),
+                 MerivantOVKException);
+
+    // From JSON the value's content is a text or nothing, whatever the nesting.
+    XMLAnnotation fromJson;
+    fromJson.fromJsonString("{\"Value\":" + nestedArrays(100000) + "}", false);
+    EXPECT_TRUE(fromJson.hasValue());
+    EXPECT_EQ(fromJson.toXmlString(false), ovktest::kDecl + "<XMLAnnotation>\n  <Value />\n</XMLAnnotation>\n");
+}
+
+// Text elements keep a JSON value that is not a text as its compact JSON text; the JSON
+// library prints it with one call per level, so a value nested beyond the limit is refused.
+template <class T>
+void readJsonIn(const std::string& json) {
+    T o;
+    o.fromJsonString(json, false);
+}
+
+TEST(Robustness, TextElementsKeepCompactJsonWithinTheLimit) {
+    struct Case {
+        void (*read)(const std::string&);
+        const char* prefix;  // up to the value
+        const char* suffix;
+        const char* messageName;
+    };
+    const Case cases[] = {
+        {readJsonIn<OME>, R"({"Rights":{"RightsHolder":)", "}}", "Rights::InlineRightsHolder"},
+        {readJsonIn<OME>, R"({"Rights":{"RightsHeld":)", "}}", "Rights::InlineRightsHeld"},
+        {readJsonIn<Screen>, R"({"Description":)", "}", "Screen::InlineDescription"},
+        {readJsonIn<Plate>, R"({"Description":)", "}", "Plate::InlineDescription"},
+        {readJsonIn<Plate>, R"({"PlateAcquisition":[{"Description":)", "}]}", "PlateAcquisition::InlineDescription"},
+        {readJsonIn<Screen>, R"({"Reagent":[{"Description":)", "}]}", "Reagent::InlineDescription"},
+    };
+    for (const Case& k : cases) {
+        k.read(k.prefix + std::string(R"({"a":)") + nestedArrays(99) + "}" + k.suffix);  // 100 levels
+        for (int depth : {101, 100000}) {
+            const std::string json = k.prefix + nestedArrays(depth) + k.suffix;
+            EXPECT_EQ(ovktest::messageOf<MerivantOVKException>([&] { k.read(json); }),
+                      std::string("Failed to parse JSON in ") + k.messageName + ": nesting deeper than 100 levels")
+                << k.messageName << " " << depth;
+        }
+    }
+    Rights rights;
+    rights.fromJsonString(R"({"RightsHolder":{"a":)" + nestedArrays(99) + "}}", false);
+    EXPECT_EQ(rights.getRightsHolder()->get(), "{\"a\":" + nestedArrays(99) + "}");
+    rights.fromJsonString(R"({"RightsHeld":[1,{"b":null}]})", false);
+    EXPECT_EQ(rights.getRightsHeld()->get(), "[1,{\"b\":null}]");
+}
+
+// The import checks that a component's "ID" is a text without copying it (a copy recurses
+// once per level): a deeply nested array is the JSON library's type error.
+TEST(Robustness, MicroMetaAppIdentifierIsNotCopied) {
+    ovktest::TempDir dir;
+    const std::string path = dir.file("mma.json");
+    for (int depth : {1, 100000}) {
+        ovktest::writeText(path, R"({"components":[{"Schema_ID":"CCD.json","ID":)" + nestedArrays(depth) + "}]}");
+        Instrument instrument;
+        EXPECT_EQ(ovktest::typeError([&] { instrument.fromMicroMetaAppJsonFile(path, false); }),
+                  "[json.exception.type_error.302] type must be string, but is array")
+            << depth;
+    }
 }

@@ -1,7 +1,8 @@
 // Element content kept whole: attributes, child elements, text and CDATA, in order.
 //
-// The content is copied without recursion (explicit stacks), so that any depth of nesting in
-// the input is handled. Where the content stands for text printed and parsed again, it is
+// The content is copied without recursion (explicit stacks). Content nested deeper than the
+// library's limit is refused when it is read: written back with one indented line per level,
+// its text would grow with the square of the depth. Where the content stands for text printed and parsed again, it is
 // copied as that leaves it: a run of adjacent text nodes becomes one, a text of white space
 // only disappears, and line ends are normalised.
 #include "core/runtime/Runtime.h"
@@ -62,9 +63,10 @@ struct DocTarget {
     void cdataView(const char* v) { n.appendCDataView(v); }
 };
 
-// Copies the children of `src` (and, recursively, theirs) under `dst`.
+// Copies the children of `src` (and, recursively, theirs) under `dst`. With a `msgName`, an
+// element nested deeper than kMaxDepth levels below `src` raises instead.
 template <class Target>
-void copyChildren(pugi::xml_node src, Target dst, bool reparsed) {
+void copyChildren(pugi::xml_node src, Target dst, bool reparsed, const char* msgName = nullptr) {
     struct Frame {
         pugi::xml_node next;
         Target dst;
@@ -80,6 +82,7 @@ void copyChildren(pugi::xml_node src, Target dst, bool reparsed) {
         f.next = ch.next_sibling();
         switch (ch.type()) {
             case pugi::node_element: {
+                if (msgName && stack.size() > static_cast<size_t>(kMaxDepth)) raiseDepth("parse XML in", msgName);
                 Target e = f.dst.element(ch.name());
                 for (pugi::xml_attribute a = ch.first_attribute(); a; a = a.next_attribute()) e.attr(a.name(), a.value());
                 stack.push_back(Frame{ch.first_child(), e});
@@ -106,12 +109,12 @@ void copyChildren(pugi::xml_node src, Target dst, bool reparsed) {
 
 }  // namespace
 
-std::shared_ptr<const XmlContent> keepContent(const RCtx& c, pugi::xml_node n) {
+std::shared_ptr<const XmlContent> keepContent(const RCtx& c, pugi::xml_node n, const char* msgName) {
     auto content = std::make_shared<XmlContent>();
     pugi::xml_node root = content->doc.append_child(n.name());
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
         root.append_attribute(a.name()).set_value(a.value());
-    copyChildren(n, PugiTarget{root}, c.reparsed);
+    copyChildren(n, PugiTarget{root}, c.reparsed, msgName);
     return content;
 }
 

@@ -45,7 +45,36 @@ void jsonItems(const Json& v, FnRef<void(const Json&)> f) {
 }
 
 std::string jsonString(const Json& j) { return j.get<std::string>(); }
-std::string jsonStringOrDump(const Json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
+namespace {
+
+// Whether arrays and objects nest more than `limit` levels deep in `j`, found without recursion.
+bool nestedDeeper(const Json& j, size_t limit) {
+    if (!j.is_structured()) return false;
+    struct Frame {
+        Json::const_iterator it, end;
+    };
+    std::vector<Frame> stack{{j.cbegin(), j.cend()}};
+    while (!stack.empty()) {
+        if (stack.size() > limit) return true;
+        Frame& f = stack.back();
+        if (f.it == f.end) {
+            stack.pop_back();
+            continue;
+        }
+        const Json& e = *f.it++;
+        if (e.is_structured()) stack.push_back(Frame{e.cbegin(), e.cend()});
+    }
+    return false;
+}
+
+}  // namespace
+
+// The JSON library prints a value recursively, one call per level, so the depth is checked first.
+std::string jsonStringOrDump(const Json& j, const char* msgName) {
+    if (j.is_string()) return j.get<std::string>();
+    if (nestedDeeper(j, kMaxDepth)) raiseDepth("parse JSON in", msgName);
+    return j.dump();
+}
 
 void jsonShortForm(const Json& text, const ShortForm& s, FnRef<void(const Json&)> read) {
     const std::string t = text.get<std::string>();

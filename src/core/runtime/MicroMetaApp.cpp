@@ -31,8 +31,10 @@ void forEachComponent(const Json& root, const char* key, FnRef<void(const Json&,
 }
 
 std::string itemId(const Json& item, const char* prefix) {
+    // Not copied: copying a value recurses once per level of its nesting.
+    static const Json absent;
     const auto it = item.find("ID");
-    return std::string(prefix) + (it == item.end() ? Json() : *it).get<std::string>();
+    return std::string(prefix) + (it == item.end() ? absent : *it).get<std::string>();
 }
 
 }  // namespace mma

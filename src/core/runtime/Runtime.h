@@ -509,8 +509,9 @@ const std::string* jsonText(const Json& j);
 void jsonItems(const Json& v, FnRef<void(const Json&)> f);
 
 std::string jsonString(const Json& j);
-// A text as it is; any other value as its compact JSON text.
-std::string jsonStringOrDump(const Json& j);
+// A text as it is; any other value as its compact JSON text. A value nested deeper than
+// kMaxDepth levels raises "Failed to parse JSON in <msgName>: nesting deeper than ...".
+std::string jsonStringOrDump(const Json& j, const char* msgName);
 bool jsonBool(const Json& j);
 int jsonInt(const Json& j);
 long long jsonLong(const Json& j);
@@ -761,7 +762,9 @@ void fromXmlChoice(const std::string& text, C& o, bool validate, bool enclose) {
 // ---------------------------------------------------------------------------------------
 // The whole content of an element (attributes, child elements, text, CDATA), kept as read.
 struct XmlContent;
-std::shared_ptr<const XmlContent> keepContent(const RCtx& c, pugi::xml_node n);
+// Content nested deeper than kMaxDepth elements raises "Failed to parse XML in <msgName>: ...":
+// written back, every level would take a line indented by its depth.
+std::shared_ptr<const XmlContent> keepContent(const RCtx& c, pugi::xml_node n, const char* msgName);
 void writeContent(const WCtx& c, XmlNode n, const std::shared_ptr<const XmlContent>& content);
 // From JSON a text is kept as the content's text; other values leave the content as it was.
 void readJsonContent(const Json& j, std::shared_ptr<const XmlContent>& content);
