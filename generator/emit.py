@@ -36,6 +36,15 @@ def lit(s: str | None) -> str:
     return '"' + "".join(out) + '"'
 
 
+def attr_key(name: str) -> str:
+    """An attribute name with its hash for the readers' index (attrHash in the runtime: FNV-1a
+    over the UTF-8 bytes)."""
+    h = 2166136261
+    for b in name.encode("utf-8"):
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return f"detail::AttrKey{{{lit(name)}, 0x{h:08x}u}}"
+
+
 def cpp_path(model: Model, name: str) -> str:
     return f"merivant/ovk/{model.get(name).top}.h"
 
@@ -841,14 +850,14 @@ def _reader(model: Model, cls: Cls) -> str:
             body.append(f"    detail::readChoice(c, n, {f});\n")
         elif m.kind == "attr":
             if m.type == "string" and m.allowed:
-                body.append(f"    detail::readTextAttr(c, n, {lit(m.xml)}, {f}, {_required(cls, m, False)}, "
+                body.append(f"    detail::readTextAttr(c, n, {attr_key(m.xml)}, {f}, {_required(cls, m, False)}, "
                             f"{m.name}AllowedValues, kTypeName);\n")
             elif not m.plain and m.allowed:
-                body.append(f"    detail::readCheckedValueAttr(c, n, {lit(m.xml)}, {f}, {_required(cls, m, False)}, "
+                body.append(f"    detail::readCheckedValueAttr(c, n, {attr_key(m.xml)}, {f}, {_required(cls, m, False)}, "
                             f"{m.name}AllowedValues);\n")
             else:
                 fn = "readAttr" if m.plain else "readValueAttr"
-                body.append(f"    detail::{fn}(c, n, {lit(m.xml)}, {f}, {_required(cls, m, False)});\n")
+                body.append(f"    detail::{fn}(c, n, {attr_key(m.xml)}, {f}, {_required(cls, m, False)});\n")
         elif m.kind == "child":
             body.append(f"    detail::readChild(c, n, {lit(m.xml)}, {f});\n")
         elif m.kind == "value":

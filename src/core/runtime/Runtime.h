@@ -70,21 +70,56 @@ struct WCtx {
     WCtx base() const { return WCtx{validate, true, depth}; }
 };
 
+// An attribute name of the model with its hash, as attrHash computes it (the generator
+// writes both).
+struct AttrKey {
+    const char* name;
+    uint32_t hash;
+};
+
+// FNV-1a over the bytes of the name.
+constexpr uint32_t attrHash(const char* s) {
+    uint32_t h = 2166136261u;
+    for (; *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
+    return h;
+}
+
+// The attributes of one element, indexed by name once for all the lookups of its class and
+// its bases: a lookup gives the first attribute of that name, as pugixml's does.
+class AttrIndex {
+public:
+    const char* find(pugi::xml_node n, const AttrKey& key);
+
+private:
+    static constexpr unsigned kSlots = 64;  // open addressing, at most half full
+    static constexpr unsigned kMax = 32;    // more attributes: pugixml's own lookup
+    static unsigned slot(uint32_t hash) { return (hash ^ (hash >> 15)) & (kSlots - 1); }
+    void build(pugi::xml_node n);
+
+    pugi::xml_node_struct* m_node = nullptr;
+    bool m_scan = false;
+    uint8_t m_slots[kSlots];  // 1 + the entry's index; 0 when empty
+    uint32_t m_hash[kMax];
+    pugi::xml_attribute_struct* m_attr[kMax];
+};
+
 // XML reading context; `reparsed` as for writing. `rootKnown` marks an element that was
-// picked by the very name its class checks, so the check can be skipped.
+// picked by the very name its class checks, so the check can be skipped. `attrs` indexes
+// the element that the context's class and its bases read.
 struct RCtx {
     bool validate;
     bool reparsed;
     int depth;
     bool rootKnown = false;
+    AttrIndex* attrs = nullptr;
     RCtx member(const char* msgName, bool known = false) const {
         if (depth >= kMaxDepth) raiseDepth("parse XML in", msgName);
-        return RCtx{validate, true, depth + 1, known};
+        return RCtx{validate, true, depth + 1, known, nullptr};
     }
     // One level deeper on the same text (the alternatives of a choice read what it was given).
     RCtx nested(const char* msgName) const {
         if (depth >= kMaxDepth) raiseDepth("parse XML in", msgName);
-        return RCtx{validate, reparsed, depth + 1, false};
+        return RCtx{validate, reparsed, depth + 1, false, nullptr};
     }
 };
 
@@ -212,6 +247,13 @@ struct Access {
     static void write(const T& o, XmlNode n, const WCtx& c) { T::Impl::write(o, n, c); }
     template <class T>
     static void read(T& o, pugi::xml_node n, const RCtx& c) { T::Impl::read(o, n, c); }
+    // A new object's reading of an element, with an index of the element's attributes.
+    template <class T>
+    static void readElement(T& o, pugi::xml_node n, RCtx c) {
+        AttrIndex index;
+        c.attrs = &index;
+        T::Impl::read(o, n, c);
+    }
     template <class T>
     static void readJson(T& o, const Json& j, const JCtx& c) { T::Impl::readJson(o, j, c); }
     template <class T>
@@ -248,11 +290,19 @@ std::string formatFloat(float v);            // default stream format, six signi
 std::string formatDoubleFixed6(double v);    // fixed notation, six decimals
 std::string formatInt(long long v);
 inline const char* formatBool(bool v) { return v ? "true" : "false"; }
-bool parseBool(const std::string& text);     // "true"/"1"/"false"/"0", else "... is not a correct boolen value"
-int parseInt(const std::string& text);       // std::stoi
-long long parseLong(const std::string& text);
-float parseFloat(const std::string& text);
-double parseDouble(const std::string& text);
+// The text conversions of the standard library (std::stoi, std::stoll, std::stof, std::stod),
+// with their results and exceptions, on the text up to its first NUL. Plain decimal texts take
+// a faster path that gives the same values.
+bool parseBool(const char* text);            // "true"/"1"/"false"/"0", else "... is not a correct boolen value"
+int parseInt(const char* text);
+long long parseLong(const char* text);
+float parseFloat(const char* text);
+double parseDouble(const char* text);
+inline bool parseBool(const std::string& text) { return parseBool(text.c_str()); }
+inline int parseInt(const std::string& text) { return parseInt(text.c_str()); }
+inline long long parseLong(const std::string& text) { return parseLong(text.c_str()); }
+inline float parseFloat(const std::string& text) { return parseFloat(text.c_str()); }
+inline double parseDouble(const std::string& text) { return parseDouble(text.c_str()); }
 
 // Text of a plain value, per member type.
 inline const std::string& valueText(const std::string& v) { return v; }
@@ -316,7 +366,7 @@ template <class T>
 void fromXml(const std::string& text, T& o, bool validate) {
     pugi::xml_document doc;
     pugi::xml_node root = parseXml(doc, text, Access::msgName<T>());
-    Access::read(o, root, RCtx{validate, false, 0});
+    Access::readElement(o, root, RCtx{validate, false, 0});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -399,26 +449,30 @@ void writeGroup(const WCtx& c, XmlNode n, const std::vector<std::shared_ptr<B>>&
 // ---------------------------------------------------------------------------------------
 // XML reading
 // The value of the first attribute of that name, or null.
-const char* findAttr(pugi::xml_node n, const char* name);
+inline const char* findAttr(const RCtx& c, pugi::xml_node n, const AttrKey& key) {
+    if (c.attrs) return c.attrs->find(n, key);
+    pugi::xml_attribute a = n.attribute(key.name);
+    return a ? a.value() : nullptr;
+}
 // The element's text: its first text or CDATA child, as the print-and-parse leaves it when
 // reparsed; empty when there is none.
 std::string nodeText(const RCtx& c, pugi::xml_node n);
 
 template <class T>
-void readAttr(const RCtx& c, pugi::xml_node n, const char* name, std::optional<T>& m, const Req& req) {
-    const char* t = findAttr(n, name);
+void readAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::optional<T>& m, const Req& req) {
+    const char* t = findAttr(c, n, name);
     if (!t && c.validate && req) raiseRequired(req);
     m.reset();
     if (t) m = parseValue<T>(t);
 }
 
 // Text attribute with an allowed-value set, checked on every read.
-void readTextAttr(const RCtx& c, pugi::xml_node n, const char* name, std::optional<std::string>& m,
+void readTextAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::optional<std::string>& m,
                   const Req& req, const TextSet& allowed, const char* typeName);
 
 template <class V>
-void readValueAttr(const RCtx& c, pugi::xml_node n, const char* name, std::shared_ptr<V>& m, const Req& req) {
-    const char* t = findAttr(n, name);
+void readValueAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::shared_ptr<V>& m, const Req& req) {
+    const char* t = findAttr(c, n, name);
     if (!t && c.validate && req) raiseRequired(req);
     m.reset();
     if (t) {
@@ -432,15 +486,15 @@ void readValueAttr(const RCtx& c, pugi::xml_node n, const char* name, std::share
 // the flag, in a message that names the attribute.
 // The member is reset before the read, so a refused text leaves it absent.
 template <class V>
-void readCheckedValueAttr(const RCtx& c, pugi::xml_node n, const char* name, std::shared_ptr<V>& m, const Req& req,
+void readCheckedValueAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::shared_ptr<V>& m, const Req& req,
                           const TextSet& allowed) {
-    const char* t = findAttr(n, name);
+    const char* t = findAttr(c, n, name);
     if (!t && c.validate && req) raiseRequired(req);
     m.reset();
     if (!t) return;
     auto v = std::make_shared<V>();
     v->fromXmlString(t, c.validate);
-    checkAllowed(allowed, v->get(), name);
+    checkAllowed(allowed, v->get(), name.name);
     m = std::move(v);
 }
 
@@ -449,7 +503,7 @@ void readChild(const RCtx& c, pugi::xml_node n, const char* elem, std::shared_pt
     pugi::xml_node ch = n.child(elem);
     if (!ch) return;
     auto v = std::make_shared<T>();
-    Access::read(*v, ch, c.member(Access::msgName<T>()));
+    Access::readElement(*v, ch, c.member(Access::msgName<T>()));
     m = std::move(v);
 }
 
@@ -461,7 +515,7 @@ void appendList(const RCtx& c, pugi::xml_node n, const char* elem, std::vector<s
     const RCtx mc = c.member(Access::msgName<T>(), std::strcmp(elem, Access::xmlName<T>()) == 0);
     for (; ch; ch = ch.next_sibling(elem)) {
         auto v = std::make_shared<T>();
-        Access::read(*v, ch, mc);
+        Access::readElement(*v, ch, mc);
         m.push_back(std::move(v));
     }
 }
@@ -647,7 +701,7 @@ void tryAlternative(const RCtx& c, pugi::xml_node node, Set&& set) {
     const RCtx ac = c.nested(Access::msgName<A>());
     auto v = std::make_shared<A>();
     try {
-        Access::read(*v, node, ac);
+        Access::readElement(*v, node, ac);
     } catch (const MerivantOVKValidationException&) {
         throw;
     } catch (const MerivantOVKException&) {
@@ -707,7 +761,7 @@ template <class C>
 void fromXmlFragment(const std::string& text, C& o, bool validate) {
     pugi::xml_document doc;
     parseFragment(doc, text, Access::msgName<C>());
-    Access::read(o, pugi::xml_node(doc), RCtx{validate, false, 0});
+    Access::readElement(o, pugi::xml_node(doc), RCtx{validate, false, 0});
 }
 
 // A list choice's items of one kind: every child element of that name, in document order.
@@ -718,7 +772,7 @@ void readChoiceItems(const RCtx& c, pugi::xml_node parent, Add&& add) {
     const RCtx mc = c.member(Access::msgName<K>(), true);
     for (; ch; ch = ch.next_sibling(Access::xmlName<K>())) {
         auto v = std::make_shared<K>();
-        Access::read(*v, ch, mc);
+        Access::readElement(*v, ch, mc);
         add(std::move(v));
     }
 }
@@ -731,7 +785,7 @@ template <class C>
 void readChoice(const RCtx& c, pugi::xml_node n, std::shared_ptr<C>& m) {
     if (!hasContent(c, n)) return;
     auto v = std::make_shared<C>();
-    Access::read(*v, n, c.member(Access::msgName<C>()));
+    Access::readElement(*v, n, c.member(Access::msgName<C>()));
     m = std::move(v);
 }
 
@@ -756,7 +810,7 @@ template <class C>
 void fromXmlChoice(const std::string& text, C& o, bool validate, bool enclose) {
     pugi::xml_document doc;
     parseChoiceText(doc, text, enclose, Access::msgName<C>());
-    Access::read(o, enclose ? doc.document_element() : pugi::xml_node(doc), RCtx{validate, false, 0});
+    Access::readElement(o, enclose ? doc.document_element() : pugi::xml_node(doc), RCtx{validate, false, 0});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -805,7 +859,7 @@ template <class T>
 void fromXmlFirstNamed(const std::string& text, T& o, bool validate) {
     pugi::xml_document doc;
     parseXml(doc, text, Access::msgName<T>());
-    if (pugi::xml_node e = doc.child(Access::xmlName<T>())) Access::read(o, e, RCtx{validate, false, 0});
+    if (pugi::xml_node e = doc.child(Access::xmlName<T>())) Access::readElement(o, e, RCtx{validate, false, 0});
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 // Value texts, conversions and the checks of the value types.
 #include "core/runtime/Runtime.h"
 
+#include <langinfo.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace Merivant {
@@ -44,16 +47,77 @@ std::string formatInt(long long v) {
     return std::string(buf, r.ptr);
 }
 
-bool parseBool(const std::string& text) {
-    if (text == "true" || text == "1") return true;
-    if (text == "false" || text == "0") return false;
-    throw MerivantOVKException(text + " is not a correct boolen value");
+bool parseBool(const char* text) {
+    if (std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0) return true;
+    if (std::strcmp(text, "false") == 0 || std::strcmp(text, "0") == 0) return false;
+    throw MerivantOVKException(std::string(text) + " is not a correct boolen value");
 }
 
-int parseInt(const std::string& text) { return std::stoi(text); }
-long long parseLong(const std::string& text) { return std::stoll(text); }
-float parseFloat(const std::string& text) { return std::stof(text); }
-double parseDouble(const std::string& text) { return std::stod(text); }
+namespace {
+
+bool isDigit(char ch) { return static_cast<unsigned>(ch - '0') < 10; }
+
+// Texts that std::from_chars reads exactly as the C library's conversions do: a digit first,
+// after an optional minus (no blanks, no plus sign, no "inf" or "nan"); for floating-point
+// values also no hexadecimal prefix, and the locale's decimal point a full stop.
+bool plainDecimal(const char* s, bool floating) {
+    if (*s == '-') ++s;
+    if (!isDigit(s[0])) return false;
+    if (!floating) return true;
+    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return false;
+    const char* radix = nl_langinfo(RADIXCHAR);
+    return radix[0] == '.' && radix[1] == '\0';
+}
+
+// The end of the longest prefix that can belong to a decimal number.
+const char* numberEnd(const char* s) {
+    while (isDigit(*s) || *s == '.' || *s == '-' || *s == '+' || *s == 'e' || *s == 'E') ++s;
+    return s;
+}
+
+template <class T>
+bool fastInteger(const char* s, T& v) {
+    if (!plainDecimal(s, false)) return false;
+    const auto r = std::from_chars(s, numberEnd(s), v);
+    return r.ec == std::errc();
+}
+
+// Only normal numbers and exact zeros: where the C library reports a range error (overflow,
+// underflow to a subnormal number or to zero) the standard conversion runs and raises.
+template <class T>
+bool fastFloating(const char* s, T& v) {
+    if (!plainDecimal(s, true)) return false;
+    const auto r = std::from_chars(s, numberEnd(s), v);
+    if (r.ec != std::errc()) return false;
+    if (v == 0) {
+        for (const char* p = s; p != r.ptr && *p != 'e' && *p != 'E'; ++p)
+            if (isDigit(*p) && *p != '0') return false;
+        return true;
+    }
+    return std::isnormal(v);
+}
+
+}  // namespace
+
+int parseInt(const char* text) {
+    int v;
+    return fastInteger(text, v) ? v : std::stoi(text);
+}
+
+long long parseLong(const char* text) {
+    long long v;
+    return fastInteger(text, v) ? v : std::stoll(text);
+}
+
+float parseFloat(const char* text) {
+    float v;
+    return fastFloating(text, v) ? v : std::stof(text);
+}
+
+double parseDouble(const char* text) {
+    double v;
+    return fastFloating(text, v) ? v : std::stod(text);
+}
 
 void checkPattern(const std::string& value, const char* className, const std::string& pattern,
                   const Pattern& compiled) {

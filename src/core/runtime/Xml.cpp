@@ -87,9 +87,46 @@ void putTextElement(const WCtx& c, XmlNode n, const char* name, std::string valu
     else e.appendText(hasCarriageReturn(v) ? normaliseLineEnds(v) : std::string(v));
 }
 
-const char* findAttr(pugi::xml_node n, const char* name) {
-    pugi::xml_attribute a = n.attribute(name);
-    return a ? a.value() : nullptr;
+void AttrIndex::build(pugi::xml_node n) {
+    m_node = n.internal_object();
+    m_scan = false;
+    std::memset(m_slots, 0, sizeof m_slots);
+    unsigned count = 0;
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        const uint32_t h = attrHash(a.name());
+        unsigned s = slot(h);
+        bool seen = false;  // a later attribute of a name already indexed is never found
+        for (; m_slots[s]; s = (s + 1) & (kSlots - 1)) {
+            const unsigned e = m_slots[s] - 1u;
+            if (m_hash[e] == h && std::strcmp(pugi::xml_attribute(m_attr[e]).name(), a.name()) == 0) {
+                seen = true;
+                break;
+            }
+        }
+        if (seen) continue;
+        if (count == kMax) {
+            m_scan = true;
+            return;
+        }
+        m_hash[count] = h;
+        m_attr[count] = a.internal_object();
+        m_slots[s] = static_cast<uint8_t>(++count);
+    }
+}
+
+const char* AttrIndex::find(pugi::xml_node n, const AttrKey& key) {
+    if (n.internal_object() != m_node) build(n);
+    if (m_scan) {
+        pugi::xml_attribute a = n.attribute(key.name);
+        return a ? a.value() : nullptr;
+    }
+    for (unsigned s = slot(key.hash); m_slots[s]; s = (s + 1) & (kSlots - 1)) {
+        const unsigned e = m_slots[s] - 1u;
+        if (m_hash[e] != key.hash) continue;
+        pugi::xml_attribute a(m_attr[e]);
+        if (std::strcmp(a.name(), key.name) == 0) return a.value();
+    }
+    return nullptr;
 }
 
 // Without the reparse, the first text or CDATA child. After it, adjacent text nodes (left
@@ -190,9 +227,9 @@ void parseChoiceText(pugi::xml_document& doc, const std::string& text, bool encl
     else parseXml(doc, text, msgName);
 }
 
-void readTextAttr(const RCtx& c, pugi::xml_node n, const char* name, std::optional<std::string>& m,
+void readTextAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::optional<std::string>& m,
                   const Req& req, const TextSet& allowed, const char* typeName) {
-    const char* t = findAttr(n, name);
+    const char* t = findAttr(c, n, name);
     if (!t && c.validate && req) raiseRequired(req);
     m.reset();
     if (t) {
