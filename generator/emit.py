@@ -326,7 +326,10 @@ def _member_decl(m: Member) -> tuple[str, list[str]]:
 
 def impl_header(model: Model, top: Cls) -> str:
     out = [banner(model, top), "#pragma once\n\n", f"#include <merivant/ovk/{top.name}.h>\n\n",
-           "#include \"core/runtime/Runtime.h\"\n\n", NS_OPEN]
+           "#include \"core/runtime/Runtime.h\"\n"]
+    if top.kind == "identifier":  # its value is its base's
+        out.append(f"#include \"{impl_path(model, top.base)}\"\n")
+    out += ["\n", NS_OPEN]
     for c in [top] + _all_nested(top):
         out.append("\n" + impl_decl(model, c))
     out.append("\n" + NS_CLOSE)
@@ -346,6 +349,8 @@ def impl_decl(model: Model, cls: Cls) -> str:
         lines.append(f"    static void fromMicroMetaAppJson(const std::string& text, {C}& o, bool validate);\n")
     if cls.kind in ("text", "identifier", "text_element") and cls.entry.get("pattern"):
         lines.append("    static const detail::Pattern& pattern();\n")
+    if cls.is_value:
+        lines.append(_value_attr_impl(model, cls))
     if not cls.is_value:
         lines += [f"    static std::string to_xml(const {C}& o, bool validate);\n",
                   f"    static void from_xml(const std::string& text, {C}& o, bool validate);\n",
@@ -353,6 +358,24 @@ def impl_decl(model: Model, cls: Cls) -> str:
                   f"    static void read({C}& o, pugi::xml_node n, const detail::RCtx& c);\n"]
     lines.append("};\n")
     return "".join(lines)
+
+
+def _value_attr_impl(model: Model, cls: Cls) -> str:
+    """A value type as an attribute: written with the text its toXmlString gives, read as its
+    fromXmlString reads a text, without the temporary strings of those operations."""
+    C = cls.cpp
+    if cls.kind == "identifier":
+        write = f"detail::Access::writeValueAttr<{cls.base}>(o, n, name);"
+        read = f"if (validate) o.set(text, true);\n        else detail::Access::readValueText<{cls.base}>(o, text, false);"
+    elif cls.kind == "number":
+        vk = cls.entry["value"]
+        write = f"n.appendAttr(name, static_cast<{'float' if vk == 'float' else 'long long'}>(o.m_value));"
+        read = f"o.set({TEXT_TO[vk]}(text), validate);"
+    else:
+        write = "n.appendAttrView(name, o.m_value.c_str());"
+        read = "if (validate) o.set(text, true);\n        else o.m_value.assign(text);"
+    return (f"    static void writeAttr(const {C}& o, detail::XmlNode n, const char* name) {{ {write} }}\n"
+            f"    static void readText({C}& o, const char* text, bool validate) {{\n        {read}\n    }}\n")
 
 
 # ---------------------------------------------------------------------------------------

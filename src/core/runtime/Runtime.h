@@ -143,13 +143,16 @@ class XmlNode {
 public:
     XmlNode() = default;
     XmlNode(XmlDoc* doc, uint32_t index) : m_doc(doc), m_index(index) {}
-    // `name` and `value` must outlive the document: literals or the written objects' texts.
+    // `name` and the values of the View forms must outlive the document: literals or the
+    // written objects' texts. The other forms keep a copy of the value in the document.
     XmlNode appendChild(const char* name);
     void appendAttrView(const char* name, const char* value);
-    void appendAttr(const char* name, std::string value);
+    void appendAttr(const char* name, const std::string& value);
+    void appendAttr(const char* name, float value);  // as formatFloat
+    void appendAttr(const char* name, long long value);
     void appendTextView(const char* value);
-    void appendText(std::string value);
-    void appendCData(std::string value);
+    void appendText(const std::string& value);
+    void appendCData(const std::string& value);
     void appendCDataView(const char* value);
 
 private:
@@ -182,30 +185,12 @@ private:
     };
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-    // Storage in fixed blocks: appending never moves what is stored. Blocks come from a small
-    // per-thread cache, so that writing one large document after another does not hand the
-    // same memory back to the system and fault it in again every time.
-    template <class E>
-    class Blocks {
-    public:
-        static constexpr uint32_t kShift = 10;
-        static constexpr uint32_t kPerBlock = 1u << kShift;
-        Blocks() = default;
-        Blocks(const Blocks&) = delete;
-        Blocks& operator=(const Blocks&) = delete;
-        ~Blocks() {
-            for (E* b : m_blocks) release(b);
-        }
-        uint32_t size() const { return m_size; }
-        E& operator[](uint32_t i) { return m_blocks[i >> kShift][i & (kPerBlock - 1)]; }
-        const E& operator[](uint32_t i) const { return m_blocks[i >> kShift][i & (kPerBlock - 1)]; }
-        uint32_t push(const E& e) {
-            if ((m_size >> kShift) == m_blocks.size()) m_blocks.push_back(acquire());
-            (*this)[m_size] = e;
-            return m_size++;
-        }
-
-    private:
+    // Fixed blocks of 2^Shift elements from a small per-thread cache, so that writing one
+    // large document after another does not hand the same memory back to the system and
+    // fault it in again every time.
+    template <class E, uint32_t Shift>
+    struct BlockCache {
+        static constexpr uint32_t kPerBlock = 1u << Shift;
         static constexpr size_t kCachedBlocks = 128;
         static std::vector<E*>& cache() {
             struct Cache {
@@ -229,16 +214,59 @@ private:
             if (c.size() < kCachedBlocks) c.push_back(b);
             else delete[] b;
         }
+    };
+
+    // Storage in fixed blocks: appending never moves what is stored.
+    template <class E>
+    class Blocks {
+    public:
+        static constexpr uint32_t kShift = 10;
+        using Cache = BlockCache<E, kShift>;
+        Blocks() = default;
+        Blocks(const Blocks&) = delete;
+        Blocks& operator=(const Blocks&) = delete;
+        ~Blocks() {
+            for (E* b : m_blocks) Cache::release(b);
+        }
+        uint32_t size() const { return m_size; }
+        E& operator[](uint32_t i) { return m_blocks[i >> kShift][i & (Cache::kPerBlock - 1)]; }
+        const E& operator[](uint32_t i) const { return m_blocks[i >> kShift][i & (Cache::kPerBlock - 1)]; }
+        uint32_t push(const E& e) {
+            if ((m_size >> kShift) == m_blocks.size()) m_blocks.push_back(Cache::acquire());
+            (*this)[m_size] = e;
+            return m_size++;
+        }
+
+    private:
         std::vector<E*> m_blocks;
         uint32_t m_size = 0;
     };
 
+    // The texts the document keeps, one after the other in chunks; a text longer than a
+    // chunk has an allocation of its own.
+    class Texts {
+    public:
+        Texts() = default;
+        Texts(const Texts&) = delete;
+        Texts& operator=(const Texts&) = delete;
+        ~Texts();
+        // Room for `n` bytes and a NUL that stays until the document is gone.
+        char* room(size_t n);
+
+    private:
+        static constexpr uint32_t kShift = 14;
+        using Cache = BlockCache<char, kShift>;
+        std::vector<char*> m_chunks;
+        std::vector<std::unique_ptr<char[]>> m_large;
+        size_t m_used = Cache::kPerBlock;  // in the last chunk
+    };
+
     uint32_t addNode(uint32_t parent, Kind kind, const char* name, const char* value);
-    const char* keep(std::string s);
+    const char* keep(const char* s, size_t n);
 
     Blocks<Node> m_nodes;
     Blocks<Attr> m_attrs;
-    std::vector<std::unique_ptr<std::string>> m_texts;
+    Texts m_texts;
 };
 
 // Entry to the private nested Impl of every class; every class befriends it.
@@ -264,6 +292,11 @@ struct Access {
     static const char* msgName() { return T::Impl::kMsgName; }
     template <class T>
     static const char* jsonName() { return T::Impl::kJsonName; }
+    // A value type as an attribute, as its toXmlString and fromXmlString write and read it.
+    template <class V>
+    static void writeValueAttr(const V& v, XmlNode n, const char* name) { V::Impl::writeAttr(v, n, name); }
+    template <class V>
+    static void readValueText(V& v, const char* text, bool validate) { V::Impl::readText(v, text, validate); }
     // The text held by a text value type, for the elements whose text is their base's value.
     template <class T>
     static const std::string& text(const T& o) { return o.m_value; }
@@ -287,6 +320,8 @@ void checkAllowed(const TextSet& allowed, const std::string& value, const char* 
 // ---------------------------------------------------------------------------------------
 // Value texts
 std::string formatFloat(float v);            // default stream format, six significant digits
+size_t formatFloat(float v, char* buf);      // the same into at least 32 bytes; its length
+size_t formatInt(long long v, char* buf);
 std::string formatDoubleFixed6(double v);    // fixed notation, six decimals
 std::string formatInt(long long v);
 inline const char* formatBool(bool v) { return v ? "true" : "false"; }
@@ -383,7 +418,9 @@ void writeAttr(const WCtx& c, XmlNode n, const char* name, const std::optional<T
                const char* dflt) {
     if (v) {
         if constexpr (std::is_same_v<T, std::string>) n.appendAttrView(name, v->c_str());
-        else n.appendAttr(name, valueText(*v));
+        else if constexpr (std::is_same_v<T, bool>) n.appendAttrView(name, formatBool(*v));
+        else if constexpr (std::is_same_v<T, float>) n.appendAttr(name, *v);
+        else n.appendAttr(name, static_cast<long long>(*v));
     } else if (c.validate && req) {
         raiseRequired(req);
     } else if (c.validate && dflt) {
@@ -395,7 +432,7 @@ void writeAttr(const WCtx& c, XmlNode n, const char* name, const std::optional<T
 template <class V>
 void writeValueAttr(const WCtx& c, XmlNode n, const char* name, const std::shared_ptr<V>& v, const Req& req,
                     const char* dflt) {
-    if (v) n.appendAttr(name, v->toXmlString(c.validate));
+    if (v) Access::writeValueAttr(*v, n, name);
     else if (c.validate && req) raiseRequired(req);
     else if (c.validate && dflt) n.appendAttrView(name, dflt);
 }
@@ -477,7 +514,7 @@ void readValueAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::sh
     m.reset();
     if (t) {
         auto v = std::make_shared<V>();
-        v->fromXmlString(t, c.validate);
+        Access::readValueText(*v, t, c.validate);
         m = std::move(v);
     }
 }
@@ -493,7 +530,7 @@ void readCheckedValueAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, 
     m.reset();
     if (!t) return;
     auto v = std::make_shared<V>();
-    v->fromXmlString(t, c.validate);
+    Access::readValueText(*v, t, c.validate);
     checkAllowed(allowed, v->get(), name.name);
     m = std::move(v);
 }

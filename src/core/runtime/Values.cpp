@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -28,11 +29,97 @@ void checkAllowed(const TextSet& allowed, const std::string& value, const char* 
         throw MerivantOVKValidationException(std::string("Invalid ") + typeName + " value: " + value);
 }
 
+namespace {
+
+// The doubles nearest to 1e-50 ... 1e50.
+constexpr double kPowersOfTen[] = {
+    1e-50, 1e-49, 1e-48, 1e-47, 1e-46, 1e-45, 1e-44, 1e-43, 1e-42, 1e-41, 1e-40, 1e-39, 1e-38,
+    1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25,
+    1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12,
+    1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4,
+    1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20,
+    1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36,
+    1e37, 1e38, 1e39, 1e40, 1e41, 1e42, 1e43, 1e44, 1e45, 1e46, 1e47, 1e48, 1e49, 1e50,
+};
+double powerOfTen(int k) { return kPowersOfTen[k + 50]; }
+
+// printf's %g with six significant digits for finite non-zero floats, without its cost: the
+// value is scaled to six integer digits in double arithmetic, whose error (a few units in the
+// 16th digit) cannot change the rounding unless the scaled value lies next to a half; there,
+// and for zeros, infinities and NaN, the exact conversion decides (false).
+bool fastGeneral6(float f, char* buf, size_t& length) {
+    const double v = f;
+    if (v == 0 || !std::isfinite(v)) return false;
+    const bool negative = v < 0;
+    const double a = negative ? -v : v;
+    int e2;
+    std::frexp(a, &e2);
+    int e10 = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398119521));
+    double s = a * powerOfTen(5 - e10);
+    if (s >= 1e6) s = a * powerOfTen(5 - ++e10);
+    else if (s < 1e5) s = a * powerOfTen(5 - --e10);
+    uint32_t d = static_cast<uint32_t>(s);
+    const double fraction = s - d;
+    if (std::fabs(fraction - 0.5) < 1e-7 || d < 100000 || d > 999999) return false;
+    if (fraction > 0.5 && ++d == 1000000) {
+        d = 100000;
+        ++e10;
+    }
+    char digits[6];
+    for (int i = 5; i >= 0; --i, d /= 10) digits[i] = static_cast<char>('0' + d % 10);
+    int significant = 6;  // trailing zeros are not written
+    while (significant > 1 && digits[significant - 1] == '0') --significant;
+    char* p = buf;
+    if (negative) *p++ = '-';
+    auto put = [&p](const char* from, int n) {
+        std::memcpy(p, from, static_cast<size_t>(n));
+        p += n;
+    };
+    if (e10 < -4 || e10 >= 6) {
+        *p++ = digits[0];
+        if (significant > 1) {
+            *p++ = '.';
+            put(digits + 1, significant - 1);
+        }
+        *p++ = 'e';
+        *p++ = e10 < 0 ? '-' : '+';
+        const int x = e10 < 0 ? -e10 : e10;  // at most 45 for a float
+        *p++ = static_cast<char>('0' + x / 10);
+        *p++ = static_cast<char>('0' + x % 10);
+    } else if (e10 >= 0) {
+        put(digits, e10 + 1);
+        if (significant > e10 + 1) {
+            *p++ = '.';
+            put(digits + e10 + 1, significant - e10 - 1);
+        }
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = -1; i > e10; --i) *p++ = '0';
+        put(digits, significant);
+    }
+    length = static_cast<size_t>(p - buf);
+    return true;
+}
+
+}  // namespace
+
 // The default format of an output stream for a double: printf's %g with six significant digits.
+size_t formatFloat(float v, char* buf) {
+    size_t length;
+    if (fastGeneral6(v, buf, length)) return length;
+    auto r = std::to_chars(buf, buf + 32, static_cast<double>(v), std::chars_format::general, 6);
+    return static_cast<size_t>(r.ptr - buf);
+}
+
 std::string formatFloat(float v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 6);
-    return std::string(buf, r.ptr);
+    char buf[32];
+    return std::string(buf, formatFloat(v, buf));
+}
+
+size_t formatInt(long long v, char* buf) {
+    auto r = std::to_chars(buf, buf + 32, v);
+    return static_cast<size_t>(r.ptr - buf);
 }
 
 std::string formatDoubleFixed6(double v) {
@@ -43,8 +130,7 @@ std::string formatDoubleFixed6(double v) {
 
 std::string formatInt(long long v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return std::string(buf, formatInt(v, buf));
 }
 
 bool parseBool(const char* text) {
