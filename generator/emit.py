@@ -349,6 +349,11 @@ def impl_decl(model: Model, cls: Cls) -> str:
         lines.append(f"    static void fromMicroMetaAppJson(const std::string& text, {C}& o, bool validate);\n")
     if cls.kind in ("text", "identifier", "text_element") and cls.entry.get("pattern"):
         lines.append("    static const detail::Pattern& pattern();\n")
+    if cls.kind in ("text", "text_element"):
+        lines.append("    static const detail::AllowedIndex& allowedIndex();\n")
+    for m in cls.members:
+        if m.kind == "attr" and (m.type == "string" or m.allowed):
+            lines.append(f"    static const detail::AllowedIndex& {m.name}AllowedIndex();\n")
     if cls.is_value:
         lines.append(_value_attr_impl(model, cls))
     if not cls.is_value:
@@ -499,6 +504,12 @@ def _text_element_source(model: Model, cls: Cls) -> str:
     return "".join(out)
 
 
+def _allowed_index(C: str, fn: str, values: str) -> str:
+    return (f"// The allowed values for the checks, indexed on their first use.\n"
+            f"const detail::AllowedIndex& {C}::Impl::{fn}() {{\n"
+            f"    static const detail::AllowedIndex index({values});\n    return index;\n}}\n\n")
+
+
 def _text_value_core(cls: Cls) -> str:
     """Statics, validating set and value accessors of a class holding one checked text."""
     C, S = cls.cpp, cls.short
@@ -508,13 +519,14 @@ def _text_value_core(cls: Cls) -> str:
     out.append(", ".join(lit(v) for v in allowed))
     out.append("};\n")
     out.append(f"const std::string {C}::validationPattern = {lit(pattern)};\n\n")
+    out.append(_allowed_index(C, "allowedIndex", "allowedValues"))
     if pattern:
         out.append(f"// Compiled on the first validating set, once.\n"
                    f"const detail::Pattern& {C}::Impl::pattern() {{\n"
                    f"    static const detail::Pattern compiled(validationPattern);\n    return compiled;\n}}\n\n")
     checks = []
     if allowed:
-        checks.append(f"        detail::checkAllowed(allowedValues, value, {lit(cls.name)});\n")
+        checks.append(f"        detail::checkAllowed(Impl::allowedIndex(), value, {lit(cls.name)});\n")
     if pattern:
         checks.append(f"        detail::checkPattern(value, {lit(cls.name)}, validationPattern, Impl::pattern());\n")
     if cls.entry.get("check"):
@@ -597,6 +609,7 @@ def _element_source(model: Model, cls: Cls) -> str:
         if m.kind == "attr" and (m.type == "string" or m.allowed):
             out.append(f"const std::set<std::string> {C}::{m.name}AllowedValues = {{"
                        + ", ".join(lit(v) for v in m.allowed) + "};\n")
+            out.append(_allowed_index(C, f"{m.name}AllowedIndex", f"{m.name}AllowedValues"))
     if out:
         out.append("\n")
     tm = cls.text_member
@@ -772,7 +785,7 @@ def _accessors(cls: Cls, m: Member) -> str:
     if m.kind == "attr" and m.plain:
         if m.type == "string":
             setter = (f"void {C}::set{N}(const {T}& value, bool validate) {{\n"
-                      f"    if (validate) detail::checkAllowed({N}AllowedValues, value, Impl::kTypeName);\n"
+                      f"    if (validate) detail::checkAllowed(Impl::{N}AllowedIndex(), value, Impl::kTypeName);\n"
                       f"    m_{N} = value;\n}}\n")
             extra = f"const std::set<std::string>& {C}::get{N}AllowedValues() {{ return {N}AllowedValues; }}\n"
         else:
@@ -795,7 +808,7 @@ def _accessors(cls: Cls, m: Member) -> str:
     if m.kind == "attr" and m.allowed:
         # the message names the attribute
         setter = (f"void {C}::set{N}(const {P}& value, bool validate) {{\n"
-                  f"    if (validate && value) detail::checkAllowed({N}AllowedValues, value->get(), {lit(N)});\n"
+                  f"    if (validate && value) detail::checkAllowed(Impl::{N}AllowedIndex(), value->get(), {lit(N)});\n"
                   f"    m_{N} = value;\n}}\n"
                   f"const std::set<std::string>& {C}::get{N}AllowedValues() {{ return {N}AllowedValues; }}\n")
     else:
@@ -874,10 +887,10 @@ def _reader(model: Model, cls: Cls) -> str:
         elif m.kind == "attr":
             if m.type == "string" and m.allowed:
                 body.append(f"    detail::readTextAttr(c, n, {attr_key(m.xml)}, {f}, {_required(cls, m, False)}, "
-                            f"{m.name}AllowedValues, kTypeName);\n")
+                            f"{m.name}AllowedIndex(), kTypeName);\n")
             elif not m.plain and m.allowed:
                 body.append(f"    detail::readCheckedValueAttr(c, n, {attr_key(m.xml)}, {f}, {_required(cls, m, False)}, "
-                            f"{m.name}AllowedValues);\n")
+                            f"{m.name}AllowedIndex());\n")
             else:
                 fn = "readAttr" if m.plain else "readValueAttr"
                 body.append(f"    detail::{fn}(c, n, {attr_key(m.xml)}, {f}, {_required(cls, m, False)});\n")
@@ -915,11 +928,11 @@ def _json_reader(model: Model, cls: Cls) -> str:
             body.append(f"    detail::readJsonChild(c, j, {lit(m.json)}, {f});\n")
         elif m.kind == "attr":
             if m.type == "string" and m.allowed:
-                body.append(f"    detail::readJsonTextAttr(j, {lit(m.json)}, {f}, {m.name}AllowedValues, kTypeName);\n")
+                body.append(f"    detail::readJsonTextAttr(j, {lit(m.json)}, {f}, {m.name}AllowedIndex(), kTypeName);\n")
             elif m.plain:
                 body.append(f"    detail::readJsonAttr(j, {lit(m.json)}, {f});\n")
             elif m.allowed:
-                body.append(f"    detail::readJsonCheckedValueAttr(c, j, {lit(m.json)}, {f}, {m.name}AllowedValues, {lit(m.name)});\n")
+                body.append(f"    detail::readJsonCheckedValueAttr(c, j, {lit(m.json)}, {f}, {m.name}AllowedIndex(), {lit(m.name)});\n")
             else:
                 body.append(f"    detail::readJsonValueAttr(c, j, {lit(m.json)}, {f});\n")
         elif m.kind in ("child", "list") and m.profile:

@@ -510,6 +510,15 @@ def _check(model: Model) -> None:
         for n in cls.children + (cls.subelements or []):
             if n not in set(model.registry):
                 _fail(where, f"{cls.name}: {n} is not in registry.toml")
+    # The XML readers look each attribute name up once per element, for a class and its bases.
+    for cls in model.classes.values():
+        seen: dict[str, str] = {}
+        for c in [cls] + ([] if model.value_base(cls) else model.chain(cls)):
+            for m in c.members:
+                if m.kind == "attr" and m.xml in seen:
+                    _fail(cls.file, f"{cls.name}: attribute {m.xml} of {c.name} is also one of {seen[m.xml]}")
+                if m.kind == "attr":
+                    seen[m.xml] = c.name
     # nested classes in registry order
     for cls in model.classes.values():
         cls.nested.sort(key=lambda c: model.registry.index(c.name))

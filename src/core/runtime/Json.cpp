@@ -119,7 +119,7 @@ double jsonDouble(const Json& j) {
     return j.get<double>();
 }
 
-void readJsonTextAttr(const Json& j, const char* key, std::optional<std::string>& m, const TextSet& allowed,
+void readJsonTextAttr(const Json& j, const char* key, std::optional<std::string>& m, const AllowedIndex& allowed,
                       const char* typeName) {
     if (const Json* v = jsonKey(j, key)) {
         std::string s = jsonString(*v);

@@ -84,23 +84,40 @@ constexpr uint32_t attrHash(const char* s) {
     return h;
 }
 
-// The attributes of one element, indexed by name once for all the lookups of its class and
-// its bases: a lookup gives the first attribute of that name, as pugixml's does.
+// The attributes of one element, indexed by name: a lookup gives the first attribute of
+// that name, as pugixml's does.
 class AttrIndex {
 public:
-    const char* find(pugi::xml_node n, const AttrKey& key);
+    void build(pugi::xml_node n);
+    const char* find(pugi::xml_node n, const AttrKey& key) const;
 
 private:
     static constexpr unsigned kSlots = 64;  // open addressing, at most half full
     static constexpr unsigned kMax = 32;    // more attributes: pugixml's own lookup
     static unsigned slot(uint32_t hash) { return (hash ^ (hash >> 15)) & (kSlots - 1); }
-    void build(pugi::xml_node n);
 
-    pugi::xml_node_struct* m_node = nullptr;
     bool m_scan = false;
     uint8_t m_slots[kSlots];  // 1 + the entry's index; 0 when empty
     uint32_t m_hash[kMax];
     pugi::xml_attribute_struct* m_attr[kMax];
+};
+
+// The attribute lookups of one element by its class and its bases, which read each name once
+// (the generator checks it). Documents mostly hold the attributes in the order they are
+// read, so a cursor walks them: while every attribute before it has been found by an earlier
+// lookup, the first attribute of any other name is at the cursor or after it. An attribute
+// found out of order, or many names looked for in vain, switch to the index.
+class AttrLookup {
+public:
+    const char* find(pugi::xml_node n, const AttrKey& key);
+
+private:
+    static constexpr int kScanBudget = 32;  // comparisons spent on names not found in order
+    pugi::xml_node_struct* m_node = nullptr;
+    pugi::xml_attribute_struct* m_next = nullptr;
+    bool m_indexed = false;
+    int m_budget = 0;
+    AttrIndex m_index;
 };
 
 // XML reading context; `reparsed` as for writing. `rootKnown` marks an element that was
@@ -111,7 +128,7 @@ struct RCtx {
     bool reparsed;
     int depth;
     bool rootKnown = false;
-    AttrIndex* attrs = nullptr;
+    AttrLookup* attrs = nullptr;
     RCtx member(const char* msgName, bool known = false) const {
         if (depth >= kMaxDepth) raiseDepth("parse XML in", msgName);
         return RCtx{validate, true, depth + 1, known, nullptr};
@@ -278,7 +295,7 @@ struct Access {
     // A new object's reading of an element, with an index of the element's attributes.
     template <class T>
     static void readElement(T& o, pugi::xml_node n, RCtx c) {
-        AttrIndex index;
+        AttrLookup index;
         c.attrs = &index;
         T::Impl::read(o, n, c);
     }
@@ -315,7 +332,21 @@ struct Req {
 [[noreturn]] void raiseRequired(const char* attr, const char* elem);
 [[noreturn]] inline void raiseRequired(const Req& r) { raiseRequired(r.attr, r.elem); }
 [[noreturn]] void raiseNoValue(const char* member);
-void checkAllowed(const TextSet& allowed, const std::string& value, const char* typeName);
+// A set of allowed texts for fast membership tests: hashed once, looked up in one probe or two.
+class AllowedIndex {
+public:
+    explicit AllowedIndex(const TextSet& values);
+    bool empty() const { return m_count == 0; }
+    bool contains(const std::string& value) const;
+
+private:
+    size_t m_count = 0;
+    size_t m_mask = 0;
+    std::vector<const std::string*> m_slots;  // null when empty
+};
+
+// "Invalid <typeName> value: <value>" unless the set is empty or holds the value.
+void checkAllowed(const AllowedIndex& allowed, const std::string& value, const char* typeName);
 
 // ---------------------------------------------------------------------------------------
 // Value texts
@@ -372,8 +403,6 @@ private:
 };
 
 // The checks of a text value type's validating set, in order: allowed values, pattern.
-void checkText(const std::string& value, const char* className, const TextSet& allowed,
-               const std::string& pattern, const Pattern& (*compiled)());
 void checkPattern(const std::string& value, const char* className, const std::string& pattern,
                   const Pattern& compiled);
 // An identifier type's own pattern: "Invalid value <v> with pattern <p>".
@@ -505,7 +534,7 @@ void readAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::optiona
 
 // Text attribute with an allowed-value set, checked on every read.
 void readTextAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::optional<std::string>& m,
-                  const Req& req, const TextSet& allowed, const char* typeName);
+                  const Req& req, const AllowedIndex& allowed, const char* typeName);
 
 template <class V>
 void readValueAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::shared_ptr<V>& m, const Req& req) {
@@ -524,7 +553,7 @@ void readValueAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::sh
 // The member is reset before the read, so a refused text leaves it absent.
 template <class V>
 void readCheckedValueAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::shared_ptr<V>& m, const Req& req,
-                          const TextSet& allowed) {
+                          const AllowedIndex& allowed) {
     const char* t = findAttr(c, n, name);
     if (!t && c.validate && req) raiseRequired(req);
     m.reset();
@@ -624,7 +653,7 @@ void readJsonAttr(const Json& j, const char* key, std::optional<T>& m) {
     if (const Json* v = jsonKey(j, key)) m = jsonValue<T>(*v);
 }
 
-void readJsonTextAttr(const Json& j, const char* key, std::optional<std::string>& m, const TextSet& allowed,
+void readJsonTextAttr(const Json& j, const char* key, std::optional<std::string>& m, const AllowedIndex& allowed,
                       const char* typeName);
 
 template <class V>
@@ -639,7 +668,7 @@ void readJsonValueAttr(const JCtx& c, const Json& j, const char* key, std::share
 // As readCheckedValueAttr: the member keeps its value when the check fails.
 template <class V>
 void readJsonCheckedValueAttr(const JCtx& c, const Json& j, const char* key, std::shared_ptr<V>& m,
-                              const TextSet& allowed, const char* name) {
+                              const AllowedIndex& allowed, const char* name) {
     std::shared_ptr<V> o;
     readJsonValueAttr(c, j, key, o);
     if (!o) return;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace Merivant {
 namespace OVK {
@@ -24,8 +25,34 @@ void raiseRequired(const char* attr, const char* elem) {
 
 void raiseNoValue(const char* member) { throw MerivantOVKException(std::string(member) + " has no value"); }
 
-void checkAllowed(const TextSet& allowed, const std::string& value, const char* typeName) {
-    if (!allowed.empty() && allowed.find(value) == allowed.end())
+namespace {
+size_t textHash(const char* s, size_t n) {
+    size_t h = 14695981039346656037ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 1099511628211ull;
+    return h;
+}
+}  // namespace
+
+AllowedIndex::AllowedIndex(const TextSet& values) : m_count(values.size()) {
+    size_t size = 4;
+    while (size < 2 * m_count) size *= 2;
+    m_mask = size - 1;
+    m_slots.assign(size, nullptr);
+    for (const std::string& v : values) {
+        size_t i = textHash(v.data(), v.size()) & m_mask;
+        while (m_slots[i]) i = (i + 1) & m_mask;
+        m_slots[i] = &v;
+    }
+}
+
+bool AllowedIndex::contains(const std::string& value) const {
+    for (size_t i = textHash(value.data(), value.size()) & m_mask; m_slots[i]; i = (i + 1) & m_mask)
+        if (*m_slots[i] == value) return true;
+    return false;
+}
+
+void checkAllowed(const AllowedIndex& allowed, const std::string& value, const char* typeName) {
+    if (!allowed.empty() && !allowed.contains(value))
         throw MerivantOVKValidationException(std::string("Invalid ") + typeName + " value: " + value);
 }
 
@@ -168,11 +195,41 @@ bool fastInteger(const char* s, T& v) {
     return r.ec == std::errc();
 }
 
-// Only normal numbers and exact zeros: where the C library reports a range error (overflow,
-// underflow to a subnormal number or to zero) the standard conversion runs and raises.
+// A short decimal without exponent, "-ddd.ddd": when its digits make an integer m that the
+// type holds exactly and there are at most k fraction digits whose power of ten it holds
+// exactly too, m / 10^k is one correctly rounded division, the value every correct
+// conversion gives.
+template <class T>
+bool shortDecimal(const char* s, T& v) {
+    constexpr uint64_t kMaxMantissa = std::is_same_v<T, float> ? (1u << 24) : (uint64_t(1) << 53);
+    constexpr int kMaxFraction = std::is_same_v<T, float> ? 10 : 22;
+    const bool negative = *s == '-';
+    if (negative) ++s;
+    uint64_t m = 0;
+    int digits = 0, fraction = -1;
+    for (;; ++s) {
+        if (isDigit(*s)) {
+            if (++digits > 17) return false;
+            m = m * 10 + static_cast<unsigned>(*s - '0');
+            if (fraction >= 0) ++fraction;
+        } else if (*s == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            break;
+        }
+    }
+    if (*s == 'e' || *s == 'E' || m > kMaxMantissa || fraction > kMaxFraction) return false;
+    const T magnitude = fraction > 0 ? static_cast<T>(m) / static_cast<T>(powerOfTen(fraction)) : static_cast<T>(m);
+    v = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// Otherwise only normal numbers and exact zeros: where the C library reports a range error
+// (overflow, underflow to a subnormal number or to zero) the standard conversion runs and raises.
 template <class T>
 bool fastFloating(const char* s, T& v) {
     if (!plainDecimal(s, true)) return false;
+    if (shortDecimal(s, v)) return true;
     const auto r = std::from_chars(s, numberEnd(s), v);
     if (r.ec != std::errc()) return false;
     if (v == 0) {
@@ -215,12 +272,6 @@ void checkPattern(const std::string& value, const char* className, const std::st
 void checkOwnPattern(const std::string& value, const std::string& pattern, const Pattern& compiled) {
     if (!compiled.matches(value))
         throw MerivantOVKValidationException("Invalid value " + value + " with pattern " + pattern);
-}
-
-void checkText(const std::string& value, const char* className, const TextSet& allowed,
-               const std::string& pattern, const Pattern& (*compiled)()) {
-    checkAllowed(allowed, value, className);
-    if (!pattern.empty()) checkPattern(value, className, pattern, compiled());
 }
 
 namespace {

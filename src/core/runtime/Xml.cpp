@@ -87,8 +87,16 @@ void putTextElement(const WCtx& c, XmlNode n, const char* name, std::string valu
     else e.appendText(hasCarriageReturn(v) ? normaliseLineEnds(v) : std::string(v));
 }
 
+namespace {
+
+inline bool sameName(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+}  // namespace
+
 void AttrIndex::build(pugi::xml_node n) {
-    m_node = n.internal_object();
     m_scan = false;
     std::memset(m_slots, 0, sizeof m_slots);
     unsigned count = 0;
@@ -98,7 +106,7 @@ void AttrIndex::build(pugi::xml_node n) {
         bool seen = false;  // a later attribute of a name already indexed is never found
         for (; m_slots[s]; s = (s + 1) & (kSlots - 1)) {
             const unsigned e = m_slots[s] - 1u;
-            if (m_hash[e] == h && std::strcmp(pugi::xml_attribute(m_attr[e]).name(), a.name()) == 0) {
+            if (m_hash[e] == h && sameName(pugi::xml_attribute(m_attr[e]).name(), a.name())) {
                 seen = true;
                 break;
             }
@@ -114,8 +122,7 @@ void AttrIndex::build(pugi::xml_node n) {
     }
 }
 
-const char* AttrIndex::find(pugi::xml_node n, const AttrKey& key) {
-    if (n.internal_object() != m_node) build(n);
+const char* AttrIndex::find(pugi::xml_node n, const AttrKey& key) const {
     if (m_scan) {
         pugi::xml_attribute a = n.attribute(key.name);
         return a ? a.value() : nullptr;
@@ -124,9 +131,37 @@ const char* AttrIndex::find(pugi::xml_node n, const AttrKey& key) {
         const unsigned e = m_slots[s] - 1u;
         if (m_hash[e] != key.hash) continue;
         pugi::xml_attribute a(m_attr[e]);
-        if (std::strcmp(a.name(), key.name) == 0) return a.value();
+        if (sameName(a.name(), key.name)) return a.value();
     }
     return nullptr;
+}
+
+const char* AttrLookup::find(pugi::xml_node n, const AttrKey& key) {
+    if (n.internal_object() != m_node) {
+        m_node = n.internal_object();
+        m_next = n.first_attribute().internal_object();
+        m_indexed = false;
+        m_budget = kScanBudget;
+    }
+    if (!m_indexed) {
+        pugi::xml_attribute a(m_next);
+        if (!a) return nullptr;
+        if (sameName(a.name(), key.name)) {
+            m_next = a.next_attribute().internal_object();
+            return a.value();
+        }
+        for (a = a.next_attribute(); a && m_budget > 0; a = a.next_attribute(), --m_budget) {
+            if (sameName(a.name(), key.name)) {  // the first of its name, but out of order
+                m_index.build(n);
+                m_indexed = true;
+                return a.value();
+            }
+        }
+        if (!a) return nullptr;
+        m_index.build(n);
+        m_indexed = true;
+    }
+    return m_index.find(n, key);
 }
 
 // Without the reparse, the first text or CDATA child. After it, adjacent text nodes (left
@@ -228,7 +263,7 @@ void parseChoiceText(pugi::xml_document& doc, const std::string& text, bool encl
 }
 
 void readTextAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::optional<std::string>& m,
-                  const Req& req, const TextSet& allowed, const char* typeName) {
+                  const Req& req, const AllowedIndex& allowed, const char* typeName) {
     const char* t = findAttr(c, n, name);
     if (!t && c.validate && req) raiseRequired(req);
     m.reset();
