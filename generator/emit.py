@@ -36,13 +36,18 @@ def lit(s: str | None) -> str:
     return '"' + "".join(out) + '"'
 
 
-def attr_key(name: str) -> str:
-    """An attribute name with its hash for the readers' index (attrHash in the runtime: FNV-1a
-    over the UTF-8 bytes)."""
+def attr_hash(name: str) -> str:
+    """The hash of an attribute name, as attrHash in the runtime computes it: FNV-1a over the
+    UTF-8 bytes."""
     h = 2166136261
     for b in name.encode("utf-8"):
         h = ((h ^ b) * 16777619) & 0xFFFFFFFF
-    return f"detail::AttrKey{{{lit(name)}, 0x{h:08x}u}}"
+    return f"0x{h:08x}u"
+
+
+def attr_key(name: str) -> str:
+    """An attribute name with its hash, for the readers' lookups."""
+    return f"detail::AttrKey{{{lit(name)}, {attr_hash(name)}}}"
 
 
 def cpp_path(model: Model, name: str) -> str:
@@ -74,7 +79,13 @@ def ovkutils_source(model: Model, version) -> str:
     out = [banner(model, None), "#include <merivant/ovk/OVKUtils.h>\n\n"]
     for top in model.top_level():
         out.append(f"#include <merivant/ovk/{top.name}.h>\n")
-    out += ["\n#include <cstring>\n\n", NS_OPEN, "\nnamespace {\n\n",
+    out += ["\n#include \"core/runtime/Runtime.h\"\n\n#include <cstring>\n\n", NS_OPEN]
+    # The readers' attribute keys carry hashes that the generator computes: they must be the
+    # runtime's.
+    names = sorted({m.xml for c in model.ordered() for m in c.members if m.kind == "attr"})
+    out.append("\n")
+    out += [f"static_assert({attr_hash(n)} == detail::attrHash({lit(n)}));\n" for n in names]
+    out += ["\nnamespace {\n\n",
             "struct Entry {\n    const char* name;\n    EOVKType type;\n};\n\n",
             f"// In enumeration order.\nconstexpr Entry kEntries[] = {{\n"]
     for name in reg:
