@@ -47,7 +47,7 @@ def attr_hash(name: str) -> str:
 
 def attr_key(name: str) -> str:
     """An attribute name with its hash, for the readers' lookups."""
-    return f"detail::AttrKey{{{lit(name)}, {attr_hash(name)}}}"
+    return f"detail::AttrKey{{{lit(name)}, {attr_hash(name)}, {len(name.encode('utf-8'))}}}"
 
 
 def cpp_path(model: Model, name: str) -> str:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ TEST(AttributeLookup, AnswersAsPugixmlWhateverTheOrder) {
         if (rng() % 3 == 0) std::shuffle(lookups.begin(), lookups.end(), rng);
         AttrLookup lookup;
         for (size_t i : lookups) {
-            const AttrKey key{kNames[i], attrHash(kNames[i])};
+            const AttrKey key{kNames[i], attrHash(kNames[i]), static_cast<uint32_t>(std::strlen(kNames[i]))};
             pugi::xml_attribute expected = e.attribute(kNames[i]);
             const char* found = lookup.find(e, key);
             ASSERT_EQ(found != nullptr, static_cast<bool>(expected)) << "round " << round << " " << kNames[i];
@@ -64,7 +65,7 @@ TEST(AttributeLookup, FollowsTheElementItIsGiven) {
     b.append_attribute("x").set_value("2");
     b.append_attribute("y").set_value("3");
     AttrLookup lookup;
-    const AttrKey x{"x", attrHash("x")}, y{"y", attrHash("y")};
+    const AttrKey x{"x", attrHash("x"), 1}, y{"y", attrHash("y"), 1};
     EXPECT_STREQ(lookup.find(a, x), "1");
     EXPECT_EQ(lookup.find(a, y), nullptr);
     EXPECT_STREQ(lookup.find(b, x), "2");

@@ -70,11 +70,12 @@ struct WCtx {
     WCtx base() const { return WCtx{validate, true, depth}; }
 };
 
-// An attribute name of the model with its hash, as attrHash computes it (the generator
-// writes both).
+// An attribute name of the model with its hash, as attrHash computes it, and its length (the
+// generator writes all three).
 struct AttrKey {
     const char* name;
     uint32_t hash;
+    uint32_t length;
 };
 
 // FNV-1a over the bytes of the name.
@@ -84,40 +85,36 @@ constexpr uint32_t attrHash(const char* s) {
     return h;
 }
 
-// The attributes of one element, indexed by name: a lookup gives the first attribute of
-// that name, as pugixml's does.
-class AttrIndex {
-public:
-    void build(pugi::xml_node n);
-    const char* find(pugi::xml_node n, const AttrKey& key) const;
-
-private:
-    static constexpr unsigned kSlots = 64;  // open addressing, at most half full
-    static constexpr unsigned kMax = 32;    // more attributes: pugixml's own lookup
-    static unsigned slot(uint32_t hash) { return (hash ^ (hash >> 15)) & (kSlots - 1); }
-
-    bool m_scan = false;
-    uint8_t m_slots[kSlots];  // 1 + the entry's index; 0 when empty
-    uint32_t m_hash[kMax];
-    pugi::xml_attribute_struct* m_attr[kMax];
-};
-
 // The attribute lookups of one element by its class and its bases, which read each name once
-// (the generator checks it). Documents mostly hold the attributes in the order they are
-// read, so a cursor walks them: while every attribute before it has been found by an earlier
-// lookup, the first attribute of any other name is at the cursor or after it. An attribute
-// found out of order, or many names looked for in vain, switch to the index.
+// (the generator checks it); each gives the first attribute of that name, as pugixml's lookup
+// does. The element's attributes are taken once. Documents mostly hold them in the order
+// they are read, so a cursor walks them: while every attribute before it has been found by
+// an earlier lookup, the first attribute of any other name is at the cursor or after it. An
+// attribute found out of order, or many names looked for in vain, switch to a hash index.
 class AttrLookup {
 public:
     const char* find(pugi::xml_node n, const AttrKey& key);
 
 private:
-    static constexpr int kScanBudget = 32;  // comparisons spent on names not found in order
-    pugi::xml_node_struct* m_node = nullptr;
-    pugi::xml_attribute_struct* m_next = nullptr;
-    bool m_indexed = false;
+    static constexpr unsigned kMax = 32;      // more attributes: pugixml's own lookup
+    static constexpr unsigned kSlots = 64;    // the index: open addressing, at most half full
+    static constexpr int kScanBudget = 32;    // comparisons spent on names not found in order
+    enum class Mode : uint8_t { Cursor, Indexed, Plain };
+    static unsigned slot(uint32_t hash) { return (hash ^ (hash >> 15)) & (kSlots - 1); }
+    void start(pugi::xml_node n);
+    void buildIndex();
+    bool matches(unsigned i, const AttrKey& key) const;
+
+    pugi::xml_node m_node;
+    Mode m_mode = Mode::Plain;
+    uint8_t m_count = 0;
+    uint8_t m_next = 0;   // the cursor
     int m_budget = 0;
-    AttrIndex m_index;
+    const char* m_name[kMax];
+    const char* m_value[kMax];
+    uint32_t m_length[kMax];
+    uint8_t m_slots[kSlots];  // 1 + the attribute's position; 0 when empty
+    uint32_t m_hash[kMax];
 };
 
 // XML reading context; `reparsed` as for writing. `rootKnown` marks an element that was

@@ -2,6 +2,7 @@
 #include "core/runtime/Runtime.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace Merivant {
 namespace OVK {
@@ -89,79 +90,103 @@ void putTextElement(const WCtx& c, XmlNode n, const char* name, std::string valu
 
 namespace {
 
-inline bool sameName(const char* a, const char* b) {
-    while (*a && *a == *b) ++a, ++b;
-    return *a == *b;
+// pugixml's node handle is one pointer: compared as it is, without a call into the library.
+static_assert(sizeof(pugi::xml_node) == sizeof(void*) && std::is_trivially_copyable_v<pugi::xml_node>);
+inline bool sameNode(const pugi::xml_node& a, const pugi::xml_node& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+template <class W>
+inline W load(const char* p) {
+    W w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether two texts of `n` bytes each are the same, a word at a time: overlapping words at
+// both ends cover the texts without reading past them.
+inline bool sameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (load<uint64_t>(a + i) != load<uint64_t>(b + i)) return false;
+        return load<uint64_t>(a + n - 8) == load<uint64_t>(b + n - 8);
+    }
+    if (n >= 4) return load<uint32_t>(a) == load<uint32_t>(b) && load<uint32_t>(a + n - 4) == load<uint32_t>(b + n - 4);
+    if (n >= 2) return load<uint16_t>(a) == load<uint16_t>(b) && load<uint16_t>(a + n - 2) == load<uint16_t>(b + n - 2);
+    return n == 0 || *a == *b;
 }
 
 }  // namespace
 
-void AttrIndex::build(pugi::xml_node n) {
-    m_scan = false;
-    std::memset(m_slots, 0, sizeof m_slots);
-    unsigned count = 0;
+inline bool AttrLookup::matches(unsigned i, const AttrKey& key) const {
+    return m_length[i] == key.length && sameBytes(m_name[i], key.name, key.length);
+}
+
+void AttrLookup::start(pugi::xml_node n) {
+    m_node = n;
+    m_mode = Mode::Cursor;
+    m_count = 0;
+    m_next = 0;
+    m_budget = kScanBudget;
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-        const uint32_t h = attrHash(a.name());
+        if (m_count == kMax) {
+            m_mode = Mode::Plain;
+            return;
+        }
+        m_name[m_count] = a.name();
+        m_length[m_count] = static_cast<uint32_t>(std::strlen(m_name[m_count]));
+        m_value[m_count] = a.value();
+        ++m_count;
+    }
+}
+
+// A later attribute of a name already indexed is never found: the first one is.
+void AttrLookup::buildIndex() {
+    m_mode = Mode::Indexed;
+    std::memset(m_slots, 0, sizeof m_slots);
+    for (unsigned i = 0; i < m_count; ++i) {
+        const uint32_t h = attrHash(m_name[i]);
+        m_hash[i] = h;
         unsigned s = slot(h);
-        bool seen = false;  // a later attribute of a name already indexed is never found
+        bool seen = false;
         for (; m_slots[s]; s = (s + 1) & (kSlots - 1)) {
             const unsigned e = m_slots[s] - 1u;
-            if (m_hash[e] == h && sameName(pugi::xml_attribute(m_attr[e]).name(), a.name())) {
+            if (m_hash[e] == h && m_length[e] == m_length[i] && sameBytes(m_name[e], m_name[i], m_length[i])) {
                 seen = true;
                 break;
             }
         }
-        if (seen) continue;
-        if (count == kMax) {
-            m_scan = true;
-            return;
-        }
-        m_hash[count] = h;
-        m_attr[count] = a.internal_object();
-        m_slots[s] = static_cast<uint8_t>(++count);
+        if (!seen) m_slots[s] = static_cast<uint8_t>(i + 1);
     }
-}
-
-const char* AttrIndex::find(pugi::xml_node n, const AttrKey& key) const {
-    if (m_scan) {
-        pugi::xml_attribute a = n.attribute(key.name);
-        return a ? a.value() : nullptr;
-    }
-    for (unsigned s = slot(key.hash); m_slots[s]; s = (s + 1) & (kSlots - 1)) {
-        const unsigned e = m_slots[s] - 1u;
-        if (m_hash[e] != key.hash) continue;
-        pugi::xml_attribute a(m_attr[e]);
-        if (sameName(a.name(), key.name)) return a.value();
-    }
-    return nullptr;
 }
 
 const char* AttrLookup::find(pugi::xml_node n, const AttrKey& key) {
-    if (n.internal_object() != m_node) {
-        m_node = n.internal_object();
-        m_next = n.first_attribute().internal_object();
-        m_indexed = false;
-        m_budget = kScanBudget;
-    }
-    if (!m_indexed) {
-        pugi::xml_attribute a(m_next);
-        if (!a) return nullptr;
-        if (sameName(a.name(), key.name)) {
-            m_next = a.next_attribute().internal_object();
-            return a.value();
-        }
-        for (a = a.next_attribute(); a && m_budget > 0; a = a.next_attribute(), --m_budget) {
-            if (sameName(a.name(), key.name)) {  // the first of its name, but out of order
-                m_index.build(n);
-                m_indexed = true;
-                return a.value();
+    if (!sameNode(n, m_node)) start(n);
+    switch (m_mode) {
+        case Mode::Cursor: {
+            if (m_next == m_count) return nullptr;
+            if (matches(m_next, key)) return m_value[m_next++];
+            unsigned i = m_next + 1;
+            for (; i < m_count && m_budget > 0; ++i, --m_budget) {
+                if (matches(i, key)) {  // the first of its name, but out of order
+                    buildIndex();
+                    return m_value[i];
+                }
             }
+            if (i == m_count) return nullptr;
+            buildIndex();
+            [[fallthrough]];
         }
-        if (!a) return nullptr;
-        m_index.build(n);
-        m_indexed = true;
+        case Mode::Indexed:
+            for (unsigned s = slot(key.hash); m_slots[s]; s = (s + 1) & (kSlots - 1)) {
+                const unsigned e = m_slots[s] - 1u;
+                if (m_hash[e] == key.hash && matches(e, key)) return m_value[e];
+            }
+            return nullptr;
+        case Mode::Plain:
+        default: {
+            pugi::xml_attribute a = n.attribute(key.name);
+            return a ? a.value() : nullptr;
+        }
     }
-    return m_index.find(n, key);
 }
 
 // Without the reparse, the first text or CDATA child. After it, adjacent text nodes (left
