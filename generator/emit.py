@@ -361,7 +361,9 @@ def impl_decl(model: Model, cls: Cls) -> str:
     if cls.kind in ("text", "identifier", "text_element") and cls.entry.get("pattern"):
         lines.append("    static const detail::Pattern& pattern();\n")
     if cls.kind in ("text", "text_element"):
-        lines.append("    static const detail::AllowedIndex& allowedIndex();\n")
+        lines.append("    static const detail::AllowedIndex& allowedIndex();\n"
+                     "    // The checks of a validating set, in its order.\n"
+                     "    static void check(const std::string& value);\n")
     for m in cls.members:
         if m.kind == "attr" and (m.type == "string" or m.allowed):
             lines.append(f"    static const detail::AllowedIndex& {m.name}AllowedIndex();\n")
@@ -378,20 +380,28 @@ def impl_decl(model: Model, cls: Cls) -> str:
 
 def _value_attr_impl(model: Model, cls: Cls) -> str:
     """A value type as an attribute: written with the text its toXmlString gives, read as its
-    fromXmlString reads a text, without the temporary strings of those operations."""
+    fromXmlString reads a text, without the temporary strings of those operations. A text is
+    read into a new object only, so it is stored first and checked where it is: an object that
+    fails the check is not kept."""
     C = cls.cpp
+    out = ""
     if cls.kind == "identifier":
         write = f"detail::Access::writeValueAttr<{cls.base}>(o, n, name);"
-        read = f"if (validate) o.set(text, true);\n        else detail::Access::readValueText<{cls.base}>(o, text, false);"
+        read = (f"detail::Access::readValueText<{cls.base}>(o, text, false);\n"
+                f"        if (validate) check(detail::Access::text<{cls.base}>(o));")
+        own = "detail::checkOwnPattern(value, validationPattern, pattern());\n        " if cls.own_pattern else ""
+        out = (f"    // The checks of a validating set, in its order.\n"
+               f"    static void check(const std::string& value) {{\n        {own}"
+               f"detail::Access::checkValue<{cls.base}>(value);\n    }}\n")
     elif cls.kind == "number":
         vk = cls.entry["value"]
         write = f"n.appendAttr(name, static_cast<{'float' if vk == 'float' else 'long long'}>(o.m_value));"
         read = f"o.set({TEXT_TO[vk]}(text), validate);"
     else:
         write = "n.appendAttrView(name, o.m_value.c_str());"
-        read = "if (validate) o.set(text, true);\n        else o.m_value.assign(text);"
-    return (f"    static void writeAttr(const {C}& o, detail::XmlNode n, const char* name) {{ {write} }}\n"
-            f"    static void readText({C}& o, const char* text, bool validate) {{\n        {read}\n    }}\n")
+        read = "o.m_value.assign(text);\n        if (validate) check(o.m_value);"
+    return out + (f"    static void writeAttr(const {C}& o, detail::XmlNode n, const char* name) {{ {write} }}\n"
+                  f"    static void readText({C}& o, const char* text, bool validate) {{\n        {read}\n    }}\n")
 
 
 # ---------------------------------------------------------------------------------------
@@ -542,12 +552,10 @@ def _text_value_core(cls: Cls) -> str:
         checks.append(f"        detail::checkPattern(value, {lit(cls.name)}, validationPattern, Impl::pattern());\n")
     if cls.entry.get("check"):
         checks.append(f"        detail::hooks::{cls.entry['check']}(value);\n")
-    out.append(f"void {C}::set(const std::string& value, bool validate) {{\n")
-    if checks:
-        out.append("    if (validate) {\n" + "".join(checks) + "    }\n")
-    else:
-        out.append("    (void)validate;\n")
-    out.append("    m_value = value;\n}\n\n")
+    out.append(f"void {C}::Impl::check([[maybe_unused]] const std::string& value) {{\n"
+               + "".join(c[4:] for c in checks) + "}\n\n")
+    out.append(f"void {C}::set(const std::string& value, bool validate) {{\n"
+               f"    if (validate) Impl::check(value);\n    m_value = value;\n}}\n\n")
     out.append(_text_value_accessors(C, S, "m_value"))
     out.append(f"const std::set<std::string>& {C}::getAllowedValues() {{ return allowedValues; }}\n"
                f"const std::string& {C}::getPattern() {{ return validationPattern; }}\n\n")

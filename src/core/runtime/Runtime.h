@@ -311,6 +311,8 @@ struct Access {
     static void writeValueAttr(const V& v, XmlNode n, const char* name) { V::Impl::writeAttr(v, n, name); }
     template <class V>
     static void readValueText(V& v, const char* text, bool validate) { V::Impl::readText(v, text, validate); }
+    template <class V>
+    static void checkValue(const std::string& value) { V::Impl::check(value); }
     // The text held by a text value type, for the elements whose text is their base's value.
     template <class T>
     static const std::string& text(const T& o) { return o.m_value; }
