@@ -139,10 +139,11 @@ int main(int argc, char** argv) {
     printRatio(s, "reading, flag set  ", "DocumentRead/validate:1", "RawParse", "parsing", "<= 5.75x, 15% above 5x");
     printRatio(s, "writing, flag clear", "DocumentWrite/validate:0", "RawSave", "saving", "<= 3.5x");
     printRatio(s, "writing, flag set  ", "DocumentWrite/validate:1", "RawSave", "saving", "<= 4.03x, 15% above 3.5x");
-    for (const char* op : {"Read", "Write"}) {  // the two flags against each other
-        const std::string clear = std::string("Document") + op + "/validate:0", set = std::string("Document") + op + "/validate:1";
+    const char* const flagPairs[][2] = {{"reading", "DocumentRead"}, {"writing", "DocumentWrite"}};
+    for (const auto& [what, name] : flagPairs) {
+        const std::string clear = std::string(name) + "/validate:0", set = std::string(name) + "/validate:1";
         if (s.count(clear) && s.count(set))
-            std::printf("%s with the flag set: %.2fx the flag clear (target <= 1.15x)\n", op, s[set] / s[clear]);
+            std::printf("%s with the flag set: %.2fx the flag clear (target <= 1.15x)\n", what, s[set] / s[clear]);
     }
 
     // Warm up: the first validating read compiles the patterns, which then stay.
