@@ -370,12 +370,21 @@ def impl_decl(model: Model, cls: Cls) -> str:
     if cls.is_value:
         lines.append(_value_attr_impl(model, cls))
     if not cls.is_value:
+        values = len(_value_attributes(model, cls))
+        lines.append(f"    // Attributes whose values are objects, the bases' included, and those objects' size.\n"
+                     f"    static constexpr unsigned kValueAttributes = {values};\n"
+                     + ("    static size_t valueBytes();\n" if values else "    static size_t valueBytes() { return 0; }\n"))
         lines += [f"    static std::string to_xml(const {C}& o, bool validate);\n",
                   f"    static void from_xml(const std::string& text, {C}& o, bool validate);\n",
                   f"    static void write(const {C}& o, detail::XmlNode n, const detail::WCtx& c);\n",
                   f"    static void read({C}& o, pugi::xml_node n, const detail::RCtx& c);\n"]
     lines.append("};\n")
     return "".join(lines)
+
+
+def _value_attributes(model: Model, cls: Cls) -> list[Member]:
+    chain = [cls] + ([] if model.value_base(cls) else model.chain(cls))
+    return [m for c in chain for m in c.members if m.kind == "attr" and not m.plain]
 
 
 def _value_attr_impl(model: Model, cls: Cls) -> str:
@@ -417,6 +426,9 @@ def source(model: Model, top: Cls) -> str:
             impls.add(impl_path(model, c.base))
         for r in _referenced(model, c) | _imported(c):
             impls.add(impl_path(model, r))
+        if not c.is_value and c.kind != "choice":
+            for m in _value_attributes(model, c):  # their sizes
+                impls.add(impl_path(model, m.type))
         for n in model.children(c) + model.subelements(c):
             publics.add(cpp_path(model, n))
         if c.kind == "text" and c.entry.get("check"):
@@ -642,6 +654,9 @@ def _element_source(model: Model, cls: Cls) -> str:
         out.append(_entry_points(C, "detail::choiceToXml(o, validate, false)", "detail::fromXmlChoice(text, o, validate, true);"))
     else:
         out.append(_entry_points(C, "detail::toXml(o, validate)", "detail::fromXml(text, o, validate);"))
+    if _value_attributes(model, cls):
+        sizes = " + ".join(f"sizeof({m.type})" for m in _value_attributes(model, cls))
+        out.append(f"size_t {C}::Impl::valueBytes() {{ return {sizes}; }}\n\n")
     out.append(_writer(model, cls))
     out.append(_reader(model, cls))
     out.append(_json_reader(model, cls))

@@ -94,6 +94,8 @@ constexpr uint32_t attrHash(const char* s) {
 class AttrLookup {
 public:
     const char* find(pugi::xml_node n, const AttrKey& key);
+    // Takes the element's attributes (lookups on it do so themselves): their number.
+    unsigned start(pugi::xml_node n);
 
 private:
     static constexpr unsigned kMax = 32;      // more attributes: pugixml's own lookup
@@ -101,7 +103,6 @@ private:
     static constexpr int kScanBudget = 32;    // comparisons spent on names not found in order
     enum class Mode : uint8_t { Cursor, Indexed, Plain };
     static unsigned slot(uint32_t hash) { return (hash ^ (hash >> 15)) & (kSlots - 1); }
-    void start(pugi::xml_node n);
     void buildIndex();
     bool matches(unsigned i, const AttrKey& key) const;
 
@@ -117,6 +118,62 @@ private:
     uint32_t m_hash[kMax];
 };
 
+// The memory of the objects read from one element: the element's object and the value objects
+// of its attributes share one block, freed when the last of them is freed. Each object keeps
+// a reference count of its own, as std::make_shared gives it; what the sharing changes is
+// only that the reader allocates and frees one block an element instead of one an object.
+class ElementMemory {
+public:
+    // `planned`: the bytes the element's objects are expected to take.
+    explicit ElementMemory(size_t planned) : m_planned(planned) {}
+    ~ElementMemory();
+    ElementMemory(const ElementMemory&) = delete;
+    ElementMemory& operator=(const ElementMemory&) = delete;
+    template <class T>
+    std::shared_ptr<T> make();
+    // The allocations of make: from the memory of the make running in this thread.
+    static void* allocate(size_t bytes);
+    static void free(void* p);
+    // The bytes that a block takes for an object of `objectBytes` and `values` value objects
+    // of `valueBytes` together: each with its shared pointer's count and the block's address.
+    static size_t plan(size_t objectBytes, unsigned values, size_t valueBytes) {
+        return objectBytes + valueBytes + kObjectOverhead * (1 + size_t(values));
+    }
+    static constexpr size_t kObjectOverhead = 24;
+
+private:
+    struct Block;
+    static void activate(ElementMemory* m);
+    void* take(size_t bytes);
+    Block* m_block = nullptr;
+    size_t m_planned;
+};
+
+// The allocator that std::allocate_shared uses for an object in an element's memory. It has
+// no state, so a shared object's control block holds nothing more than std::make_shared's.
+template <class T>
+struct ElementAllocator {
+    using value_type = T;
+    ElementAllocator() = default;
+    template <class U>
+    ElementAllocator(const ElementAllocator<U>&) {}  // NOLINT(google-explicit-constructor)
+    T* allocate(size_t n) {
+        static_assert(alignof(T) <= 8, "an element's memory aligns to 8 bytes");
+        return static_cast<T*>(ElementMemory::allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t) { ElementMemory::free(p); }
+    template <class U>
+    bool operator==(const ElementAllocator<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const ElementAllocator<U>&) const { return false; }
+};
+
+template <class T>
+std::shared_ptr<T> ElementMemory::make() {
+    activate(this);
+    return std::allocate_shared<T>(ElementAllocator<T>());
+}
+
 // XML reading context; `reparsed` as for writing. `rootKnown` marks an element that was
 // picked by the very name its class checks, so the check can be skipped. `attrs` indexes
 // the element that the context's class and its bases read.
@@ -126,14 +183,15 @@ struct RCtx {
     int depth;
     bool rootKnown = false;
     AttrLookup* attrs = nullptr;
+    ElementMemory* memory = nullptr;  // for the value objects of the element's attributes
     RCtx member(const char* msgName, bool known = false) const {
         if (depth >= kMaxDepth) raiseDepth("parse XML in", msgName);
-        return RCtx{validate, true, depth + 1, known, nullptr};
+        return RCtx{validate, true, depth + 1, known, nullptr, nullptr};
     }
     // One level deeper on the same text (the alternatives of a choice read what it was given).
     RCtx nested(const char* msgName) const {
         if (depth >= kMaxDepth) raiseDepth("parse XML in", msgName);
-        return RCtx{validate, reparsed, depth + 1, false, nullptr};
+        return RCtx{validate, reparsed, depth + 1, false, nullptr, nullptr};
     }
 };
 
@@ -295,6 +353,21 @@ struct Access {
         AttrLookup index;
         c.attrs = &index;
         T::Impl::read(o, n, c);
+    }
+    // A new object read from an element, in a memory of its own with its value objects.
+    template <class T>
+    static std::shared_ptr<T> readNew(pugi::xml_node n, RCtx c) {
+        AttrLookup index;
+        // as many value objects as the element has attributes, up to the class's
+        const unsigned attributes = index.start(n), all = T::Impl::kValueAttributes;
+        const unsigned values = all < attributes ? all : attributes;
+        const size_t valueBytes = values == all ? T::Impl::valueBytes() : values * (T::Impl::valueBytes() / (all ? all : 1));
+        ElementMemory memory(ElementMemory::plan(sizeof(T), values, valueBytes));
+        std::shared_ptr<T> o = memory.make<T>();
+        c.attrs = &index;
+        c.memory = &memory;
+        T::Impl::read(*o, n, c);
+        return o;
     }
     template <class T>
     static void readJson(T& o, const Json& j, const JCtx& c) { T::Impl::readJson(o, j, c); }
@@ -513,6 +586,12 @@ void writeGroup(const WCtx& c, XmlNode n, const std::vector<std::shared_ptr<B>>&
 
 // ---------------------------------------------------------------------------------------
 // XML reading
+// A new value object for an attribute of the element being read.
+template <class V>
+std::shared_ptr<V> newValue(const RCtx& c) {
+    return c.memory ? c.memory->make<V>() : std::make_shared<V>();
+}
+
 // The value of the first attribute of that name, or null.
 inline const char* findAttr(const RCtx& c, pugi::xml_node n, const AttrKey& key) {
     if (c.attrs) return c.attrs->find(n, key);
@@ -541,7 +620,7 @@ void readValueAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, std::sh
     if (!t && c.validate && req) raiseRequired(req);
     m.reset();
     if (t) {
-        auto v = std::make_shared<V>();
+        auto v = newValue<V>(c);
         Access::readValueText(*v, t, c.validate);
         m = std::move(v);
     }
@@ -557,7 +636,7 @@ void readCheckedValueAttr(const RCtx& c, pugi::xml_node n, const AttrKey& name, 
     if (!t && c.validate && req) raiseRequired(req);
     m.reset();
     if (!t) return;
-    auto v = std::make_shared<V>();
+    auto v = newValue<V>(c);
     Access::readValueText(*v, t, c.validate);
     checkAllowed(allowed, v->get(), name.name);
     m = std::move(v);
@@ -567,9 +646,7 @@ template <class T>
 void readChild(const RCtx& c, pugi::xml_node n, const char* elem, std::shared_ptr<T>& m) {
     pugi::xml_node ch = n.child(elem);
     if (!ch) return;
-    auto v = std::make_shared<T>();
-    Access::readElement(*v, ch, c.member(Access::msgName<T>()));
-    m = std::move(v);
+    m = Access::readNew<T>(ch, c.member(Access::msgName<T>()));
 }
 
 // Appends one new T per child named `elem`, in document order.
@@ -578,11 +655,7 @@ void appendList(const RCtx& c, pugi::xml_node n, const char* elem, std::vector<s
     pugi::xml_node ch = n.child(elem);
     if (!ch) return;
     const RCtx mc = c.member(Access::msgName<T>(), std::strcmp(elem, Access::xmlName<T>()) == 0);
-    for (; ch; ch = ch.next_sibling(elem)) {
-        auto v = std::make_shared<T>();
-        Access::readElement(*v, ch, mc);
-        m.push_back(std::move(v));
-    }
+    for (; ch; ch = ch.next_sibling(elem)) m.push_back(Access::readNew<T>(ch, mc));
 }
 
 template <class T>
@@ -764,9 +837,9 @@ template <class A, class Set>
 void tryAlternative(const RCtx& c, pugi::xml_node node, Set&& set) {
     if (!node) return;
     const RCtx ac = c.nested(Access::msgName<A>());
-    auto v = std::make_shared<A>();
+    std::shared_ptr<A> v;
     try {
-        Access::readElement(*v, node, ac);
+        v = Access::readNew<A>(node, ac);
     } catch (const MerivantOVKValidationException&) {
         throw;
     } catch (const MerivantOVKException&) {
@@ -835,11 +908,7 @@ void readChoiceItems(const RCtx& c, pugi::xml_node parent, Add&& add) {
     pugi::xml_node ch = parent.child(Access::xmlName<K>());
     if (!ch) return;
     const RCtx mc = c.member(Access::msgName<K>(), true);
-    for (; ch; ch = ch.next_sibling(Access::xmlName<K>())) {
-        auto v = std::make_shared<K>();
-        Access::readElement(*v, ch, mc);
-        add(std::move(v));
-    }
+    for (; ch; ch = ch.next_sibling(Access::xmlName<K>())) add(Access::readNew<K>(ch, mc));
 }
 
 // Whether the holder hands its choice any text: a child node that its print keeps.
@@ -849,9 +918,7 @@ bool hasContent(const RCtx& c, pugi::xml_node n);
 template <class C>
 void readChoice(const RCtx& c, pugi::xml_node n, std::shared_ptr<C>& m) {
     if (!hasContent(c, n)) return;
-    auto v = std::make_shared<C>();
-    Access::readElement(*v, n, c.member(Access::msgName<C>()));
-    m = std::move(v);
+    m = Access::readNew<C>(n, c.member(Access::msgName<C>()));
 }
 
 template <class C>

@@ -120,7 +120,7 @@ inline bool AttrLookup::matches(unsigned i, const AttrKey& key) const {
     return m_length[i] == key.length && sameBytes(m_name[i], key.name, key.length);
 }
 
-void AttrLookup::start(pugi::xml_node n) {
+unsigned AttrLookup::start(pugi::xml_node n) {
     m_node = n;
     m_mode = Mode::Cursor;
     m_count = 0;
@@ -129,13 +129,16 @@ void AttrLookup::start(pugi::xml_node n) {
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
         if (m_count == kMax) {
             m_mode = Mode::Plain;
-            return;
+            unsigned more = m_count;
+            for (; a; a = a.next_attribute()) ++more;
+            return more;
         }
         m_name[m_count] = a.name();
         m_length[m_count] = static_cast<uint32_t>(std::strlen(m_name[m_count]));
         m_value[m_count] = a.value();
         ++m_count;
     }
+    return m_count;
 }
 
 // A later attribute of a name already indexed is never found: the first one is.
