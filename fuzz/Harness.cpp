@@ -98,14 +98,18 @@ struct StringWriter : pugi::xml_writer {
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
 
-// A document of character data only, as pugixml parses it, in the library's layout: the
-// declaration on its line, then the text (pugixml's own print starts the text on a line of its own).
+// A document of character data only, as pugixml parses it and a choice reads it (trimmed of
+// blanks, tabs and line ends), in the library's layout: the declaration on its line, then the
+// text (pugixml's own print starts the text on a line of its own).
 std::optional<std::string> reparsedText(const std::string& xml) {
     pugi::xml_document doc;
     if (!doc.load_string(xml.c_str(), pugi::parse_default | pugi::parse_fragment)) return std::nullopt;
     StringWriter w;
     doc.save(w, "", pugi::format_raw | pugi::format_no_declaration);
-    return "<?xml version=\"1.0\"?>\n" + w.text;
+    const char* const blanks = " \t\n\r";
+    const size_t first = w.text.find_first_not_of(blanks);
+    const std::string text = first == std::string::npos ? "" : w.text.substr(first, w.text.find_last_not_of(blanks) - first + 1);
+    return "<?xml version=\"1.0\"?>\n" + text;
 }
 
 // Reads `text` into a fresh T and writes it. False when that ends the case: a subnormal

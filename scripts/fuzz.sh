@@ -41,10 +41,13 @@ for t in "${targets[@]}"; do
   execs=$(grep -oE '^#[0-9]+' "fuzz-findings/$t.log" | tail -n 1 | tr -d '#' || true)
   artifacts=$(find "fuzz-findings/$t" -type f | wc -l)
   echo "$t: ${execs:-0} executions, corpus $(find "fuzz-corpus/$t" -type f | wc -l) inputs, $artifacts findings"
-  # What each finding is: the harness's message or the sanitizer's summary, once per kind.
+  # What each finding is: the harness's message or the sanitizer's summary, counted once per
+  # kind (class, values and positions left out).
   for f in "fuzz-findings/$t"/*; do
     [ -f "$f" ] || continue
-    "build-fuzz/fuzz/$t" -runs=1 -timeout=10 -rss_limit_mb=2048 "$f" 2>&1 | grep -a -m1 -E '^ovk-finding:|^SUMMARY:|ERROR: libFuzzer' |
-      sed -E 's/[0-9]+/N/g' | cut -c1-200 || true
-  done | sort | uniq -c | sed 's/^/  /'
+    "build-fuzz/fuzz/$t" -runs=1 -timeout=10 -rss_limit_mb=2048 "$f" 2>&1 |
+      grep -a -m1 -E '^ovk-finding:|^SUMMARY:|ERROR: libFuzzer' |
+      sed -E 's/^ovk-finding: [^ ]+ /ovk-finding: <class> /; s/, at byte .*//; s/(Attribut) [^ ]+ in [^ ]+/\1 <a> in <e>/;
+              s/(Invalid [^ ]* ?value) .*/\1 .../; s/[0-9]+/N/g' | cut -c1-200 || true
+  done | sort | uniq -c | sort -rn | sed 's/^/  /'
 done

@@ -218,6 +218,7 @@ TEST(FuzzHarness, DocumentedLossesPass) {
         {"carriage returns in kept content", value, xml, "<Value>a&#13;b<c d=\"&#13;\">&#13;&#13;e</c></Value>"},
         {"kept text of white space only", value, xml, "<Value> <a/>&#13;\t<b> </b>\n</Value>"},
         {"a subnormal float", plane, json, R"({"ID":"Plane:1","PositionX":1e-40,"Timestamp":1.4013e-45})"},
+        {"a value held as character data", ovkfuzz::classIndex("Plane_Choice"), xml, "\n 0123456789abcdef0123456789abcdef01234567 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
