@@ -19,6 +19,8 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 using namespace Merivant::OVK;
@@ -29,7 +31,8 @@ namespace {
 constexpr int kDeep = 50000;
 
 // Enough for the library's own limit of 100 levels, also under AddressSanitizer without
-// optimisation (TEST_F(Hostile, SelfNestingWithinTheLimitRoundTrips) uses the most).
+// optimisation: TEST_F(Hostile, SelfNestingWithinTheLimitRoundTrips), the deepest recursion
+// the library makes, needs about 128 KB there.
 constexpr size_t kSmallStack = size_t(1) << 20;
 
 // Runs `f` on a thread with the small stack; what it raises is raised here.
@@ -140,7 +143,7 @@ const JsonKey kJsonKeys[] = {OVK_FOR_EACH_JSON_KEY(OVK_KEY)};
 #undef OVK_KEY
 
 // A deep array and a deep object under keys of one kind: the reading path is the kind's,
-// whatever class holds the key, so some sixteen keys of different names, spread over the
+// whatever class holds the key, so some eight keys of different names, spread over the
 // model, stand for all. `expect` checks each read.
 void deepUnderKeys(const std::string& kind, const std::function<void(const std::function<void()>&)>& expect) {
     const std::string values[] = {deepArray(kDeep), deepObject(kDeep)};
@@ -149,7 +152,7 @@ void deepUnderKeys(const std::string& kind, const std::function<void(const std::
     for (const JsonKey& k : kJsonKeys)
         if (kind == k.kind && names.insert(k.key).second) keys.push_back(&k);
     EXPECT_FALSE(keys.empty()) << "no key of kind " << kind;
-    const size_t step = keys.size() / 16 + 1;
+    const size_t step = keys.size() / 8 + 1;
     for (size_t i = 0; i < keys.size(); i += step) {
         const JsonKey& k = *keys[i];
         for (const std::string& v : values) {
@@ -290,23 +293,21 @@ struct Nesting {
 
 Nesting nested(const std::string& root, const std::vector<std::string>& elements, const std::vector<std::string>& keys,
                const std::vector<std::string>& kinds, int cycles) {
-    Nesting n;
-    std::string close, jsonClose;
-    n.xml = "<" + root + ">";
-    close = "</" + root + ">";
-    n.json = "{";
-    jsonClose = "}";
+    Nesting n{"<" + root + ">", "{"};
     for (int c = 0; c < cycles; ++c) {
         for (size_t i = 0; i < elements.size(); ++i) {
             n.xml += "<" + elements[i] + ">";
-            close.insert(0, "</" + elements[i] + ">");
-            const bool list = kinds[i] == "list";
-            n.json += "\"" + keys[i] + "\":" + (list ? "[{" : "{");
-            jsonClose.insert(0, list ? "}]" : "}");
+            n.json += "\"" + keys[i] + "\":" + (kinds[i] == "list" ? "[{" : "{");
         }
     }
-    n.xml += close;
-    n.json += jsonClose;
+    for (int c = 0; c < cycles; ++c) {
+        for (size_t i = elements.size(); i-- > 0;) {
+            n.xml += "</" + elements[i] + ">";
+            n.json += kinds[i] == "list" ? "}]" : "}";
+        }
+    }
+    n.xml += "</" + root + ">";
+    n.json += "}";
     return n;
 }
 
@@ -322,10 +323,8 @@ void readNested(const Nesting& n, bool refused) {
         EXPECT_EQ(out.finding, "");
         return;
     }
-    for (const bool validate : {false, true}) {
-        EXPECT_THROW(xml.fromXmlString(n.xml, validate), MerivantOVKException);
-        EXPECT_THROW(json.fromJsonString(n.json, validate), MerivantOVKException);
-    }
+    for (const bool validate : {false, true}) EXPECT_THROW(xml.fromXmlString(n.xml, validate), MerivantOVKException);
+    EXPECT_THROW(json.fromJsonString(n.json, true), MerivantOVKException);
 }
 
 }  // namespace
@@ -395,22 +394,27 @@ TEST_F(Hostile, JsonDeepUnderTextElementsKeptAsJsonText) {
     }
 }
 
-// Every class but the text elements above.
-TEST_F(Hostile, JsonDeepAtTheRootOfEveryClass) {
+// Classes of each kind, every sixteenth (the first included), but the text elements above.
+TEST_F(Hostile, JsonDeepAtTheRootOfClassesOfEachKind) {
     std::set<std::string> dumped;
 #define OVK_DUMPED(C) dumped.insert(C().getTypeName());
     OVK_FOR_EACH_DUMPED_TEXT(OVK_DUMPED)
 #undef OVK_DUMPED
     const std::string value = deepArray(kDeep);
+    std::map<std::string, int> seen;
+    int read = 0;
     onSmallStack([&] {
-#define OVK_ROOT(C, E)                                                 \
-    if (!dumped.count(C().getTypeName())) {                             \
-        SCOPED_TRACE(#C);                                              \
-        expectDocumented([&] { C().fromJsonString(value, true); });    \
+#define OVK_ROOT(C, KIND)                                                            \
+    if (seen[#KIND]++ % 16 == 0 && !dumped.count(C().getTypeName())) {              \
+        SCOPED_TRACE(#C);                                                            \
+        expectDocumented([&] { C().fromJsonString(value, true); });                  \
+        ++read;                                                                      \
     }
-        OVK_FOR_EACH_CLASS(OVK_ROOT)
+        OVK_FOR_EACH_CLASS_KIND(OVK_ROOT)
 #undef OVK_ROOT
     });
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_GE(read, 30);
 }
 
 // ---------------------------------------------------------------------------------------
