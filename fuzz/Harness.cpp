@@ -77,21 +77,10 @@ enum class Compare {
     Lines,     // as Document, but lines in any order (group lists filled in another order)
 };
 
-template <class T>
-struct KindOf {
-    static constexpr Compare value = Compare::Document;
-};
 constexpr Compare kCompare_value = Compare::Exact;
 constexpr Compare kCompare_value_choice = Compare::Text;
 constexpr Compare kCompare_choice = Compare::Fragment;
 constexpr Compare kCompare_element = Compare::Document;
-#define OVK_KIND(C, K)                                       \
-    template <>                                             \
-    struct KindOf<C> {                                      \
-        static constexpr Compare value = kCompare_##K;      \
-    };
-OVK_FOR_EACH_CLASS_KIND(OVK_KIND)
-#undef OVK_KIND
 
 struct StringWriter : pugi::xml_writer {
     std::string text;
@@ -112,13 +101,47 @@ std::optional<std::string> reparsedText(const std::string& xml) {
     return "<?xml version=\"1.0\"?>\n" + text;
 }
 
-// Reads `text` into a fresh T and writes it. False when that ends the case: a subnormal
-// number that std::stof refuses ends it fine, any other failure with a finding.
+using Merivant::OVK::OVKBaseClass;
+
+// A class's operations, on objects held as their common base; the rest of the harness is
+// written once for all classes.
+struct ClassEntry {
+    const char* name;
+    Compare compare;
+    std::unique_ptr<OVKBaseClass> (*create)();
+    void (*fromXml)(OVKBaseClass&, const std::string&, bool);
+    void (*fromJson)(OVKBaseClass&, const std::string&, bool);
+    std::string (*toXml)(const OVKBaseClass&, bool);
+};
+
 template <class T>
-bool readBack(const std::string& text, const Flags& f, std::string& written, std::string& finding) {
-    T back;
+std::unique_ptr<OVKBaseClass> create() {
+    return std::unique_ptr<OVKBaseClass>(new T);
+}
+template <class T>
+void fromXml(OVKBaseClass& o, const std::string& text, bool validate) {
+    static_cast<T&>(o).fromXmlString(text, validate);
+}
+template <class T>
+void fromJson(OVKBaseClass& o, const std::string& text, bool validate) {
+    static_cast<T&>(o).fromJsonString(text, validate);
+}
+template <class T>
+std::string toXml(const OVKBaseClass& o, bool validate) {
+    return static_cast<const T&>(o).toXmlString(validate);
+}
+
+#define OVK_ENTRY(C, KIND) {#C, kCompare_##KIND, &create<C>, &fromXml<C>, &fromJson<C>, &toXml<C>},
+const ClassEntry kClasses[] = {OVK_FOR_EACH_CLASS_KIND(OVK_ENTRY)};
+#undef OVK_ENTRY
+constexpr size_t kClassCount = sizeof kClasses / sizeof *kClasses;
+
+// Reads `text` into a fresh object and writes it. False when that ends the case: a subnormal
+// number that std::stof refuses ends it fine, any other failure with a finding.
+bool readBack(const ClassEntry& c, const std::string& text, const Flags& f, std::string& written, std::string& finding) {
+    const std::unique_ptr<OVKBaseClass> back = c.create();
     try {
-        back.fromXmlString(text, f.readFlag);
+        c.fromXml(*back, text, f.readFlag);
     } catch (const std::out_of_range&) {
         if (!hasSubnormalFloat(text)) finding = "reading back raised " + current();
         return false;
@@ -127,7 +150,7 @@ bool readBack(const std::string& text, const Flags& f, std::string& written, std
         return false;
     }
     try {
-        written = back.toXmlString(f.writeFlag);
+        written = c.toXml(*back, f.writeFlag);
     } catch (...) {
         finding = "writing again raised " + current();
         return false;
@@ -159,11 +182,10 @@ std::vector<std::string> sortedLines(const std::string& s) {
 }
 
 // Writes the object read, reads that back and compares the two texts.
-template <class T>
-void roundTrip(const T& o, const Flags& f, Compare compare, Outcome& out) {
+void roundTrip(const ClassEntry& c, const OVKBaseClass& o, const Flags& f, Compare compare, Outcome& out) {
     std::string text1;
     try {
-        text1 = o.toXmlString(f.writeFlag);
+        text1 = c.toXml(o, f.writeFlag);
     } catch (const MerivantOVKException&) {
         return;  // a value the writer refuses (a missing required attribute, say)
     } catch (...) {
@@ -172,7 +194,7 @@ void roundTrip(const T& o, const Flags& f, Compare compare, Outcome& out) {
     }
     out.written = true;
     std::string text2;
-    if (!readBack<T>(text1, f, text2, out.finding)) return;
+    if (!readBack(c, text1, f, text2, out.finding)) return;
 
     std::string expected = text1;
     if (compare != Compare::Exact && !text1.empty()) {
@@ -193,33 +215,9 @@ void roundTrip(const T& o, const Flags& f, Compare compare, Outcome& out) {
         return;
     }
     std::string text3;
-    if (!readBack<T>(text2, f, text3, out.finding)) return;
+    if (!readBack(c, text2, f, text3, out.finding)) return;
     if (text3 != text2) out.finding = "the text read back twice is written differently, " + difference(text2, text3);
 }
-
-template <class T>
-Outcome runClass(const Flags& f, const std::string& text) {
-    Outcome out;
-    T o;
-    out.read = readDocumented(
-        [&] {
-            if (f.json) o.fromJsonString(text, f.readFlag);
-            else o.fromXmlString(text, f.readFlag);
-        },
-        f.json, out);
-    if (out.read) roundTrip(o, f, KindOf<T>::value, out);
-    return out;
-}
-
-struct ClassEntry {
-    const char* name;
-    Outcome (*run)(const Flags&, const std::string&);
-};
-
-#define OVK_ENTRY(C, E) {#C, &runClass<C>},
-const ClassEntry kClasses[] = {OVK_FOR_EACH_CLASS(OVK_ENTRY)};
-#undef OVK_ENTRY
-constexpr size_t kClassCount = sizeof kClasses / sizeof *kClasses;
 
 Flags flagsOf(uint8_t b) { return Flags{(b & 1) != 0, (b & 2) != 0, (b & 4) != 0}; }
 char flagsByte(const Flags& f) { return static_cast<char>((f.json ? 1 : 0) | (f.readFlag ? 2 : 0) | (f.writeFlag ? 4 : 0)); }
@@ -253,11 +251,22 @@ size_t classIndex(const std::string& name) {
 }
 
 Outcome readClass(size_t index, Flags flags, const std::string& text) {
-    return named(kClasses[index].run(flags, text), kClasses[index].name, flags);
+    const ClassEntry& c = kClasses[index];
+    Outcome out;
+    const std::unique_ptr<OVKBaseClass> o = c.create();
+    out.read = readDocumented([&] { (flags.json ? c.fromJson : c.fromXml)(*o, text, flags.readFlag); }, flags.json, out);
+    if (out.read) roundTrip(c, *o, flags, c.compare, out);
+    return named(out, c.name, flags);
 }
 
 Outcome readDocument(Flags flags, const std::string& text) {
-    return named(runClass<Merivant::OVK::OME>(flags, text), "OME", flags);
+    static const size_t ome = classIndex("OME");
+    return readClass(ome, flags, text);
+}
+
+void readInto(size_t index, bool json, const std::string& text, bool validate) {
+    const ClassEntry& c = kClasses[index];
+    (json ? c.fromJson : c.fromXml)(*c.create(), text, validate);
 }
 
 Outcome importMicroMetaApp(Flags flags, const std::string& text) {
@@ -281,7 +290,8 @@ Outcome importMicroMetaApp(Flags flags, const std::string& text) {
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     out.read = readDocumented([&] { in.fromMicroMetaAppJsonFile(path, flags.readFlag); }, true, out);
     close(fd);
-    if (out.read) roundTrip(in, flags, Compare::Lines, out);
+    static const size_t instrument = classIndex("Instrument");
+    if (out.read) roundTrip(kClasses[instrument], in, flags, Compare::Lines, out);
     Flags shown = flags;
     shown.json = true;
     return named(out, "Instrument::fromMicroMetaAppJsonFile", shown);

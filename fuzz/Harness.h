@@ -52,6 +52,8 @@ const char* className(size_t index);
 size_t classIndex(const std::string& name);
 
 Outcome readClass(size_t index, Flags flags, const std::string& text);
+// Only the first read, into a fresh object: what the reader raises passes on.
+void readInto(size_t index, bool json, const std::string& text, bool validate);
 Outcome readDocument(Flags flags, const std::string& text);
 Outcome importMicroMetaApp(Flags flags, const std::string& text);
 

@@ -121,26 +121,32 @@ protected:
     }
 };
 
-// ---- Reading a class by its JSON keys
+// ---- Classes by name, read through the harness's table of classes
 
-using JsonRead = void (*)(const std::string&);
-
-template <class T>
-void readJson(const std::string& text) {
-    T o;
-    o.fromJsonString(text, false);
-}
+void readJson(const char* cls, const std::string& text) { ovkfuzz::readInto(ovkfuzz::classIndex(cls), true, text, false); }
 
 struct JsonKey {
     const char* cls;
     const char* key;
     const char* kind;
-    JsonRead read;
 };
 
-#define OVK_KEY(C, K, KIND) {#C, K, #KIND, &readJson<C>},
+#define OVK_KEY(C, K, KIND) {#C, K, #KIND},
 const JsonKey kJsonKeys[] = {OVK_FOR_EACH_JSON_KEY(OVK_KEY)};
 #undef OVK_KEY
+
+struct ClassKind {
+    const char* cls;
+    const char* kind;
+};
+
+#define OVK_CLASS_KIND(C, KIND) {#C, #KIND},
+const ClassKind kClassKinds[] = {OVK_FOR_EACH_CLASS_KIND(OVK_CLASS_KIND)};
+#undef OVK_CLASS_KIND
+
+#define OVK_DUMPED(C) #C,
+const char* const kDumpedTexts[] = {OVK_FOR_EACH_DUMPED_TEXT(OVK_DUMPED)};
+#undef OVK_DUMPED
 
 // A deep array and a deep object under keys of one kind: the reading path is the kind's,
 // whatever class holds the key, so some eight keys of different names, spread over the
@@ -158,7 +164,7 @@ void deepUnderKeys(const std::string& kind, const std::function<void(const std::
         for (const std::string& v : values) {
             const std::string text = keyed(k.key, v);
             SCOPED_TRACE(std::string(k.cls) + " \"" + k.key + "\"");
-            onSmallStack([&] { expect([&] { k.read(text); }); });
+            onSmallStack([&] { expect([&] { readJson(k.cls, text); }); });
         }
     }
 }
@@ -378,11 +384,8 @@ TEST_F(Hostile, JsonDeepUnderTextElements) { deepUnderKeys("text_child", expectD
 TEST_F(Hostile, JsonDeepUnderTextElementsKeptAsJsonText) {
     const auto refused = [](const std::function<void()>& read) { EXPECT_THROW(read(), MerivantOVKException); };
     deepUnderKeys("text_child_dump", refused);
-    for (const std::string& v : {deepArray(kDeep), deepObject(kDeep)}) {
-#define OVK_DUMPED(C) onSmallStack([&] { refused([&] { C().fromJsonString(v, false); }); });
-        OVK_FOR_EACH_DUMPED_TEXT(OVK_DUMPED)
-#undef OVK_DUMPED
-    }
+    for (const std::string& v : {deepArray(kDeep), deepObject(kDeep)})
+        for (const char* cls : kDumpedTexts) onSmallStack([&] { refused([&] { readJson(cls, v); }); });
     for (const std::string& key : {"RightsHolder", "RightsHeld"}) {
         for (const std::string& v : {deepArray(kDeep), deepObject(kDeep)}) {
             const std::string text = keyed("Rights", keyed(key, v));
@@ -396,22 +399,17 @@ TEST_F(Hostile, JsonDeepUnderTextElementsKeptAsJsonText) {
 
 // Classes of each kind, every sixteenth (the first included), but the text elements above.
 TEST_F(Hostile, JsonDeepAtTheRootOfClassesOfEachKind) {
-    std::set<std::string> dumped;
-#define OVK_DUMPED(C) dumped.insert(C().getTypeName());
-    OVK_FOR_EACH_DUMPED_TEXT(OVK_DUMPED)
-#undef OVK_DUMPED
+    const std::set<std::string> dumped(std::begin(kDumpedTexts), std::end(kDumpedTexts));
     const std::string value = deepArray(kDeep);
     std::map<std::string, int> seen;
     int read = 0;
     onSmallStack([&] {
-#define OVK_ROOT(C, KIND)                                                            \
-    if (seen[#KIND]++ % 16 == 0 && !dumped.count(C().getTypeName())) {              \
-        SCOPED_TRACE(#C);                                                            \
-        expectDocumented([&] { C().fromJsonString(value, true); });                  \
-        ++read;                                                                      \
-    }
-        OVK_FOR_EACH_CLASS_KIND(OVK_ROOT)
-#undef OVK_ROOT
+        for (const ClassKind& c : kClassKinds) {
+            if (seen[c.kind]++ % 16 != 0 || dumped.count(c.cls)) continue;
+            SCOPED_TRACE(c.cls);
+            expectDocumented([&] { ovkfuzz::readInto(ovkfuzz::classIndex(c.cls), true, value, true); });
+            ++read;
+        }
     });
     EXPECT_EQ(seen.size(), 4u);
     EXPECT_GE(read, 30);
