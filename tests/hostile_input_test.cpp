@@ -10,7 +10,16 @@
 #include "TestSupport.h"
 
 #include <ovk_class_facts.h>
-#include <ovk_classes.h>
+
+#include <merivant/ovk/BinData.h>
+#include <merivant/ovk/Instrument.h>
+#include <merivant/ovk/Map_Type.h>
+#include <merivant/ovk/OME.h>
+#include <merivant/ovk/Plane.h>
+#include <merivant/ovk/StructuredAnnotations.h>
+#include <merivant/ovk/TIRFLightPath.h>
+#include <merivant/ovk/TIRFSettings.h>
+#include <merivant/ovk/XMLAnnotation.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -117,7 +126,9 @@ protected:
     static constexpr long kPeakLimitMB = 640;
     void SetUp() override { resetPeak(); }
     void TearDown() override {
-        if (!kSanitized) EXPECT_LT(peakMegabytes(), kPeakLimitMB);
+        const long peak = peakMegabytes();
+        RecordProperty("peak_MB", std::to_string(peak));
+        if (!kSanitized) EXPECT_LT(peak, kPeakLimitMB);
     }
 };
 
@@ -235,6 +246,37 @@ TEST(FuzzHarness, DocumentedLossesPass) {
         EXPECT_TRUE(out.written);
         EXPECT_EQ(out.finding, "");
     }
+}
+
+namespace {
+
+// The text written from `text`, and the text written from reading that back.
+template <class T>
+std::pair<std::string, std::string> writtenTwice(bool json, const std::string& text) {
+    T first, second;
+    if (json) first.fromJsonString(text, false);
+    else first.fromXmlString(text, false);
+    const std::string text1 = first.toXmlString(false);
+    second.fromXmlString(text1, false);
+    return {text1, second.toXmlString(false)};
+}
+
+}  // namespace
+
+// ... and those cases do lose what they are said to lose.
+TEST(FuzzHarness, DocumentedLossesHappen) {
+    const auto cr = writtenTwice<BinData>(false, "<BinData BigEndian=\"1\" Length=\"2\">QQ&#13;==</BinData>");
+    EXPECT_NE(cr.first.find("QQ\r=="), std::string::npos);
+    EXPECT_NE(cr.second.find("QQ\n=="), std::string::npos);
+    const auto blanks = writtenTwice<XMLAnnotation::InlineValue>(false, "<Value> <a/>&#13;\t<b> </b>\n</Value>");
+    EXPECT_EQ(blanks.first, ovktest::kDecl + "<Value>\n  <a />\r\t<b />\n</Value>\n");  // a reference is no blank
+    EXPECT_EQ(blanks.second, ovktest::kDecl + "<Value>\n  <a />\n  <b />\n</Value>\n");
+
+    Plane plane;
+    plane.fromJsonString(R"({"ID":"Plane:1","PositionX":1e-40})", false);
+    const std::string text1 = plane.toXmlString(false);
+    EXPECT_NE(text1.find("PositionX=\"9.99995e-41\""), std::string::npos);
+    EXPECT_THROW(Plane().fromXmlString(text1, false), std::out_of_range);
 }
 
 TEST(FuzzHarness, SubnormalFloatsAreRecognised) {
