@@ -44,7 +44,7 @@ std::string classInput(size_t index, Flags flags, const std::string& text);
 std::string documentInput(Flags flags, const std::string& text);
 std::string microMetaAppInput(Flags flags, const std::string& text);
 
-// ---- The same cases by their parts
+// ---- The same cases, given the class and the flags apart from the text
 // The classes in the order of OVK_FOR_EACH_CLASS, by qualified name ("Merivant::OVK::Arc").
 size_t classCount();
 const char* className(size_t index);
