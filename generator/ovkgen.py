@@ -10,6 +10,8 @@ model/NN-*.toml, and writes into the output directory:
   src/<layout>/<Class>.impl.h         its Impl declarations, for the other generated sources
   src/core/OVKUtils.cpp               conversions, factory, version
   testing/ovk_classes.h               every class as one X-macro, for tests and fuzz targets
+  testing/ovk_class_facts.h           kinds, JSON keys and self-nesting classes, for tests
+  testing/ovk.dict                    the fuzz targets' dictionary
 
 Files are rewritten only when their content changes, so a model change recompiles only the
 classes it touches. Standard library only.
@@ -27,6 +29,7 @@ import tomllib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import emit  # noqa: E402
+import testing_outputs  # noqa: E402
 from model import load_model  # noqa: E402
 
 VERSION = (1, 4, 5)
@@ -53,6 +56,8 @@ def outputs(model) -> dict[str, str]:
     files["include/merivant/ovk/EOVKType.h"] = emit.eovktype_header(model)
     files["src/core/OVKUtils.cpp"] = emit.ovkutils_source(model, VERSION)
     files["testing/ovk_classes.h"] = emit.class_list_header(model)
+    files["testing/ovk_class_facts.h"] = testing_outputs.class_facts_header(model)
+    files["testing/ovk.dict"] = testing_outputs.fuzz_dictionary(model)
     for top in model.top_level():
         files[f"include/merivant/ovk/{top.name}.h"] = emit.public_header(model, top)
         files[f"src/{top.layout}/{top.name}.impl.h"] = emit.impl_header(model, top)
