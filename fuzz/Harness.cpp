@@ -137,13 +137,19 @@ const ClassEntry kClasses[] = {OVK_FOR_EACH_CLASS_KIND(OVK_ENTRY)};
 constexpr size_t kClassCount = sizeof kClasses / sizeof *kClasses;
 
 // Reads `text` into a fresh object and writes it. False when that ends the case: a subnormal
-// number that std::stof refuses ends it fine, any other failure with a finding.
+// number that std::stof refuses, or the empty text of a choice holding nothing, ends it fine;
+// any other failure with a finding. What was read from JSON is read back without the checks:
+// the JSON readers check no required attribute and an identifier's generic pattern only, so
+// a validating XML read may refuse what they keep.
 bool readBack(const ClassEntry& c, const std::string& text, const Flags& f, std::string& written, std::string& finding) {
     const std::unique_ptr<OVKBaseClass> back = c.create();
     try {
-        c.fromXml(*back, text, f.readFlag);
+        c.fromXml(*back, text, f.readFlag && !f.json);
     } catch (const std::out_of_range&) {
         if (!hasSubnormalFloat(text)) finding = "reading back raised " + current();
+        return false;
+    } catch (const MerivantOVKException&) {
+        if (!text.empty()) finding = "reading back raised " + current();
         return false;
     } catch (...) {
         finding = "reading back raised " + current();
@@ -196,24 +202,26 @@ void roundTrip(const ClassEntry& c, const OVKBaseClass& o, const Flags& f, Compa
     std::string text2;
     if (!readBack(c, text1, f, text2, out.finding)) return;
 
-    std::string expected = text1;
+    // Both texts as pugixml's print-and-parse leaves them: what the losses of line ends and
+    // white space change, and an empty element's two forms, are alike then.
+    std::string expected = text1, got = text2;
     if (compare != Compare::Exact && !text1.empty()) {
-        std::optional<std::string> r =
-            compare == Compare::Text ? reparsedText(text1) : reparsed(text1, compare == Compare::Fragment);
-        if (!r) {
-            out.finding = "the text written does not parse: " + excerpt(text1, 0);
+        auto normal = [compare](const std::string& t) {
+            return compare == Compare::Text ? reparsedText(t) : reparsed(t, compare == Compare::Fragment);
+        };
+        std::optional<std::string> r1 = normal(text1), r2 = normal(text2);
+        if (!r1 || !r2) {
+            out.finding = "the text written does not parse: " + excerpt(r1 ? text2 : text1, 0);
             return;
         }
-        expected = std::move(*r);
+        expected = std::move(*r1);
+        got = std::move(*r2);
     }
-    if (compare != Compare::Lines) {
-        if (text2 != expected) out.finding = "the text read back is written differently, " + difference(expected, text2);
+    if (compare == Compare::Lines ? sortedLines(got) != sortedLines(expected) : got != expected) {
+        out.finding = "the text read back is written differently, " + difference(expected, got);
         return;
     }
-    if (sortedLines(text2) != sortedLines(expected)) {
-        out.finding = "the text read back has other lines, " + difference(expected, text2);
-        return;
-    }
+    // What was read back once reads back to itself.
     std::string text3;
     if (!readBack(c, text2, f, text3, out.finding)) return;
     if (text3 != text2) out.finding = "the text read back twice is written differently, " + difference(text2, text3);

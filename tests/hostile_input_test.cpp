@@ -239,6 +239,13 @@ TEST(FuzzHarness, DocumentedLossesPass) {
         {"kept text of white space only", value, xml, "<Value> <a/>&#13;\t<b> </b>\n</Value>"},
         {"a subnormal float", plane, json, R"({"ID":"Plane:1","PositionX":1e-40,"Timestamp":1.4013e-45})"},
         {"a value held as character data", ovkfuzz::classIndex("Plane_Choice"), xml, "\n 0123456789abcdef0123456789abcdef01234567 "},
+        // JSON keeps what a validating XML read refuses: a missing required attribute, an
+        // identifier outside its class's own pattern
+        {"no required attribute from JSON", ovkfuzz::classIndex("AnnotationRef"), {true, true, false}, "{}"},
+        {"a generic identifier from JSON", ovkfuzz::classIndex("Plate"), {true, true, true}, R"({"ID":"a:b"})"},
+        {"an empty text at the root", ovkfuzz::classIndex("Map_Type::InlineM"), xml, "<M/>"},
+        {"blanks at the root", ovkfuzz::classIndex("Map_Type::InlineM"), xml, "<M><![CDATA[ ]]></M>"},
+        {"a choice holding nothing", ovkfuzz::classIndex("ROI_Choice"), json, "{}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include <merivant/ovk/LightSourceID_Type.h>
 #include <merivant/ovk/Map_Type.h>
 #include <merivant/ovk/Plate.h>
+#include <merivant/ovk/ROI_Choice.h>
 
 #include <stdexcept>
 
@@ -81,4 +82,14 @@ TEST(Losses, GroupListComesBackInClassOrder) {
     for (const auto& d : back.getLightSourceGroup_List()) order.push_back(d->getTypeName() + " " + d->getID()->get());
     EXPECT_EQ(order, (std::vector<std::string>{"Laser LightSource:2", "Arc LightSource:1", "Arc LightSource:3"}));
     EXPECT_NE(back.toXmlString(false), xml);
+}
+
+// A choice that holds nothing writes an empty text of its own, which holds no element to read.
+TEST(Losses, EmptyChoiceDoesNotReadBack) {
+    ROI_Choice empty;
+    empty.fromJsonString("{}", false);
+    EXPECT_EQ(empty.toXmlString(true), "");
+    ROI_Choice back;
+    EXPECT_EQ(ovktest::messageOf<MerivantOVKException>([&] { back.fromXmlString(empty.toXmlString(false), false); }),
+              "Failed to parse XML in ROI_Choice: No document element found");
 }
