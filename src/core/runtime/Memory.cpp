@@ -31,6 +31,15 @@ constexpr size_t kHeader = sizeof(void*);
 size_t rounded(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
 }  // namespace
 
+size_t ElementMemory::plan(size_t objectBytes, unsigned attributes, unsigned values, size_t valueBytes) {
+    constexpr size_t kOverhead = kHeader + 16;  // the block's address; the counts and their virtual table
+    if (attributes < values) {
+        valueBytes = valueBytes / values * attributes;
+        values = attributes;
+    }
+    return objectBytes + valueBytes + kOverhead * (1 + size_t(values));
+}
+
 ElementMemory::~ElementMemory() {
     if (m_block) m_block->release();
 }

@@ -134,12 +134,11 @@ public:
     // The allocations of make: from the memory of the make running in this thread.
     static void* allocate(size_t bytes);
     static void free(void* p);
-    // The bytes that a block takes for an object of `objectBytes` and `values` value objects
-    // of `valueBytes` together: each with its shared pointer's count and the block's address.
-    static size_t plan(size_t objectBytes, unsigned values, size_t valueBytes) {
-        return objectBytes + valueBytes + kObjectOverhead * (1 + size_t(values));
-    }
-    static constexpr size_t kObjectOverhead = 24;
+    // The bytes that a block takes for an object of `objectBytes`, read from an element of
+    // `attributes` attributes, whose class has `values` value attributes whose objects take
+    // `valueBytes` together: as many of those as the element has attributes, each object
+    // with its shared pointer's counts and the block's address.
+    static size_t plan(size_t objectBytes, unsigned attributes, unsigned values, size_t valueBytes);
 
 private:
     struct Block;
@@ -358,11 +357,8 @@ struct Access {
     template <class T>
     static std::shared_ptr<T> readNew(pugi::xml_node n, RCtx c) {
         AttrLookup index;
-        // as many value objects as the element has attributes, up to the class's
-        const unsigned attributes = index.start(n), all = T::Impl::kValueAttributes;
-        const unsigned values = all < attributes ? all : attributes;
-        const size_t valueBytes = values == all ? T::Impl::valueBytes() : values * (T::Impl::valueBytes() / (all ? all : 1));
-        ElementMemory memory(ElementMemory::plan(sizeof(T), values, valueBytes));
+        ElementMemory memory(
+            ElementMemory::plan(sizeof(T), index.start(n), T::Impl::kValueAttributes, T::Impl::valueBytes()));
         std::shared_ptr<T> o = memory.make<T>();
         c.attrs = &index;
         c.memory = &memory;
@@ -573,12 +569,20 @@ bool writeGroupItem(const WCtx& c, XmlNode n, const B& item, const std::string& 
     return true;
 }
 
+// An item of exactly one of the classes (their type names all differ) is that class's at once.
+template <class K, class B>
+bool writeGroupItemOfClass(const WCtx& c, XmlNode n, const B& item) {
+    if (typeid(item) != typeid(K)) return false;
+    Access::write(static_cast<const K&>(item), n.appendChild(Access::xmlName<K>()), c);
+    return true;
+}
+
 template <class... K, class B>
 void writeGroup(const WCtx& c, XmlNode n, const std::vector<std::shared_ptr<B>>& items) {
     if (items.empty()) return;
     const WCtx mc = c.member(Access::xmlName<B>());
     for (const auto& p : items) {
-        if (!p) continue;
+        if (!p || (writeGroupItemOfClass<K>(mc, n, *p) || ...)) continue;
         const std::string t = p->getTypeName();
         (void)(writeGroupItem<K>(mc, n, *p, t) || ...);
     }
