@@ -299,10 +299,9 @@ Outcome importMicroMetaApp(Flags flags, const std::string& text) {
     out.read = readDocumented([&] { in.fromMicroMetaAppJsonFile(path, flags.readFlag); }, true, out);
     close(fd);
     static const size_t instrument = classIndex("Instrument");
+    flags.json = true;  // the import reads JSON
     if (out.read) roundTrip(kClasses[instrument], in, flags, Compare::Lines, out);
-    Flags shown = flags;
-    shown.json = true;
-    return named(out, "Instrument::fromMicroMetaAppJsonFile", shown);
+    return named(out, "Instrument::fromMicroMetaAppJsonFile", flags);
 }
 
 Outcome classCase(const uint8_t* data, size_t size) {
