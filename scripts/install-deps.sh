@@ -3,7 +3,7 @@
 # when they are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ python3 pkg-config libpugixml-dev nlohmann-json3-dev libre2-dev
-          libgtest-dev libbenchmark-dev "$@")
+          libgtest-dev libbenchmark-dev locales "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

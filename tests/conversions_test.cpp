@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -127,4 +130,31 @@ TEST(Conversions, TextsAreReadAsTheStandardConversionsRead) {
         ASSERT_EQ(outcome([&] { return parseInt(s); }), outcome([&] { return std::stoi(t); })) << t;
         ASSERT_EQ(outcome([&] { return parseLong(s); }), outcome([&] { return std::stoll(t); })) << t;
     }
+}
+
+// The conversions follow the decimal point of the locale in use, as the standard ones do: under
+// a German locale "1,5" is one and a half, and "1.5" reads as 1.
+TEST(Conversions, TextsAreReadInTheLocaleInUse) {
+    char dir[] = "/tmp/ovk-locale-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/de_DE.UTF-8";
+    const std::string command = "localedef -i de_DE -f UTF-8 " + path + " >/dev/null 2>&1";
+    locale_t german = nullptr;
+    if (std::system(command.c_str()) == 0) {
+        setenv("LOCPATH", dir, 1);
+        german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+        unsetenv("LOCPATH");
+    }
+    std::system(("rm -rf " + std::string(dir)).c_str());
+    if (!german) GTEST_SKIP() << "no German locale can be made here (localedef and the locale sources)";
+    const locale_t before = uselocale(german);
+    for (const std::string t : {"1,5", "1.5", "1000", "-3,25", "0,17mm", "2,5e3", "7", "1e5", "1,", "12,5x", "0,000001"}) {
+        const char* s = t.c_str();
+        EXPECT_EQ(outcome([&] { return parseFloat(s); }), outcome([&] { return std::stof(t); })) << t;
+        EXPECT_EQ(outcome([&] { return parseDouble(s); }), outcome([&] { return std::stod(t); })) << t;
+        EXPECT_EQ(outcome([&] { return parseInt(s); }), outcome([&] { return std::stoi(t); })) << t;
+    }
+    EXPECT_FLOAT_EQ(parseFloat("1,5"), 1.5f);
+    uselocale(before);
+    freelocale(german);
 }

@@ -12,6 +12,7 @@
 #include <merivant/ovk/MerivantOVKValidationException.h>
 #include <merivant/ovk/OVKBaseClass.h>
 
+#include <ext/atomicity.h>
 #include <nlohmann/json_fwd.hpp>
 #include <pugixml.hpp>
 
@@ -85,6 +86,30 @@ constexpr uint32_t attrHash(const char* s) {
     return h;
 }
 
+// pugixml's node handle is one pointer: compared as it is, without a call into the library.
+static_assert(sizeof(pugi::xml_node) == sizeof(void*) && std::is_trivially_copyable_v<pugi::xml_node>);
+inline bool sameNode(const pugi::xml_node& a, const pugi::xml_node& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+template <class W>
+inline W load(const char* p) {
+    W w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether two texts of `n` bytes each are the same, a word at a time: overlapping words at
+// both ends cover the texts without reading past them.
+inline bool sameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (load<uint64_t>(a + i) != load<uint64_t>(b + i)) return false;
+        return load<uint64_t>(a + n - 8) == load<uint64_t>(b + n - 8);
+    }
+    if (n >= 4) return load<uint32_t>(a) == load<uint32_t>(b) && load<uint32_t>(a + n - 4) == load<uint32_t>(b + n - 4);
+    if (n >= 2) return load<uint16_t>(a) == load<uint16_t>(b) && load<uint16_t>(a + n - 2) == load<uint16_t>(b + n - 2);
+    return n == 0 || *a == *b;
+}
+
 // The attribute lookups of one element by its class and its bases, which read each name once
 // (the generator checks it); each gives the first attribute of that name, as pugixml's lookup
 // does. The element's attributes are taken once. Documents mostly hold them in the order
@@ -93,7 +118,12 @@ constexpr uint32_t attrHash(const char* s) {
 // attribute found out of order, or many names looked for in vain, switch to a hash index.
 class AttrLookup {
 public:
-    const char* find(pugi::xml_node n, const AttrKey& key);
+    // The next attribute in order at once, any other through findFurther.
+    const char* find(pugi::xml_node n, const AttrKey& key) {
+        if (m_mode == Mode::Cursor && sameNode(n, m_node) && m_next < m_count && matches(m_next, key))
+            return m_value[m_next++];
+        return findFurther(n, key);
+    }
     // Takes the element's attributes (lookups on it do so themselves): their number.
     unsigned start(pugi::xml_node n);
 
@@ -104,7 +134,10 @@ private:
     enum class Mode : uint8_t { Cursor, Indexed, Plain };
     static unsigned slot(uint32_t hash) { return (hash ^ (hash >> 15)) & (kSlots - 1); }
     void buildIndex();
-    bool matches(unsigned i, const AttrKey& key) const;
+    const char* findFurther(pugi::xml_node n, const AttrKey& key);
+    bool matches(unsigned i, const AttrKey& key) const {
+        return m_length[i] == key.length && sameBytes(m_name[i], key.name, key.length);
+    }
 
     pugi::xml_node m_node;
     Mode m_mode = Mode::Plain;
@@ -132,8 +165,8 @@ public:
     template <class T>
     std::shared_ptr<T> make();
     // The allocations of make: from the memory of the make running in this thread.
-    static void* allocate(size_t bytes);
-    static void free(void* p);
+    static void* allocate(size_t bytes) { return t_active->take(bytes); }
+    static void free(void* p) { (*reinterpret_cast<Block**>(static_cast<char*>(p) - kHeader))->release(); }
     // The bytes that a block takes for an object of `objectBytes`, read from an element of
     // `attributes` attributes, whose class has `values` value attributes whose objects take
     // `valueBytes` together: as many of those as the element has attributes, each object
@@ -141,9 +174,38 @@ public:
     static size_t plan(size_t objectBytes, unsigned attributes, unsigned values, size_t valueBytes);
 
 private:
-    struct Block;
-    static void activate(ElementMemory* m);
-    void* take(size_t bytes);
+    static constexpr size_t kAlign = 8;  // the library's objects need no more (checked by the allocator)
+    static constexpr size_t kHeader = sizeof(void*);
+    static size_t rounded(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
+
+    // A block: its header, then the allocations, each after the address of its block. `live`
+    // counts the allocations not freed yet, and one more while the block is being filled.
+    struct Block {
+        _Atomic_word live;
+        uint32_t used;
+        uint32_t capacity;
+        uint32_t unused;  // the allocations start 8-aligned
+        char* bytes() { return reinterpret_cast<char*>(this + 1); }
+        // Counted as shared pointers count: atomically only once the process has threads.
+        void release() {
+            if (__gnu_cxx::__exchange_and_add_dispatch(&live, -1) == 1) ::operator delete(this);
+        }
+    };
+
+    // The memory whose make is running in this thread (in the static TLS block: one load).
+    static thread_local ElementMemory* t_active __attribute__((tls_model("initial-exec")));
+
+    void* take(size_t bytes) {
+        const size_t need = kHeader + rounded(bytes);
+        if (!m_block || m_block->used + need > m_block->capacity) newBlock(need);
+        char* p = m_block->bytes() + m_block->used;
+        m_block->used += static_cast<uint32_t>(need);
+        __gnu_cxx::__atomic_add_dispatch(&m_block->live, 1);
+        *reinterpret_cast<Block**>(p) = m_block;
+        return p + kHeader;
+    }
+    void newBlock(size_t need);
+
     Block* m_block = nullptr;
     size_t m_planned;
 };
@@ -169,7 +231,7 @@ struct ElementAllocator {
 
 template <class T>
 std::shared_ptr<T> ElementMemory::make() {
-    activate(this);
+    t_active = this;
     return std::allocate_shared<T>(ElementAllocator<T>());
 }
 

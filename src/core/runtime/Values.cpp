@@ -172,26 +172,35 @@ bool isDigit(char ch) { return static_cast<unsigned>(ch - '0') < 10; }
 
 // Texts that std::from_chars reads exactly as the C library's conversions do: a digit first,
 // after an optional minus (no blanks, no plus sign, no "inf" or "nan"); for floating-point
-// values also no hexadecimal prefix, and the locale's decimal point a full stop.
+// values also no hexadecimal prefix.
 bool plainDecimal(const char* s, bool floating) {
     if (*s == '-') ++s;
     if (!isDigit(s[0])) return false;
-    if (!floating) return true;
-    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return false;
+    return !floating || !(s[0] == '0' && (s[1] == 'x' || s[1] == 'X'));
+}
+
+// Whether the locale's decimal point is the full stop. A text of a number and nothing else, and
+// without a full stop, reads the same whatever the locale; any other depends on it.
+bool pointIsRadix() {
     const char* radix = nl_langinfo(RADIXCHAR);
     return radix[0] == '.' && radix[1] == '\0';
 }
 
-// The end of the longest prefix that can belong to a decimal number.
-const char* numberEnd(const char* s) {
-    while (isDigit(*s) || *s == '.' || *s == '-' || *s == '+' || *s == 'e' || *s == 'E') ++s;
-    return s;
+// The end of the longest prefix that can belong to a decimal number; `point` tells whether
+// it holds a full stop.
+const char* numberEnd(const char* s, bool& point) {
+    point = false;
+    for (;; ++s) {
+        if (*s == '.') point = true;
+        else if (!(isDigit(*s) || *s == '-' || *s == '+' || *s == 'e' || *s == 'E')) return s;
+    }
 }
 
 template <class T>
 bool fastInteger(const char* s, T& v) {
     if (!plainDecimal(s, false)) return false;
-    const auto r = std::from_chars(s, numberEnd(s), v);
+    bool point;
+    const auto r = std::from_chars(s, numberEnd(s, point), v);
     return r.ec == std::errc();
 }
 
@@ -219,6 +228,7 @@ bool shortDecimal(const char* s, T& v) {
         }
     }
     if (*s == 'e' || *s == 'E' || m > kMaxMantissa || fraction > kMaxFraction) return false;
+    if ((fraction >= 0 || *s != '\0') && !pointIsRadix()) return false;
     const T magnitude = fraction > 0 ? static_cast<T>(m) / static_cast<T>(powerOfTen(fraction)) : static_cast<T>(m);
     v = negative ? -magnitude : magnitude;
     return true;
@@ -230,7 +240,10 @@ template <class T>
 bool fastFloating(const char* s, T& v) {
     if (!plainDecimal(s, true)) return false;
     if (shortDecimal(s, v)) return true;
-    const auto r = std::from_chars(s, numberEnd(s), v);
+    bool point;
+    const char* end = numberEnd(s, point);
+    if ((point || *end != '\0') && !pointIsRadix()) return false;
+    const auto r = std::from_chars(s, end, v);
     if (r.ec != std::errc()) return false;
     if (v == 0) {
         for (const char* p = s; p != r.ptr && *p != 'e' && *p != 'E'; ++p)

@@ -90,35 +90,7 @@ void putTextElement(const WCtx& c, XmlNode n, const char* name, std::string valu
 
 namespace {
 
-// pugixml's node handle is one pointer: compared as it is, without a call into the library.
-static_assert(sizeof(pugi::xml_node) == sizeof(void*) && std::is_trivially_copyable_v<pugi::xml_node>);
-inline bool sameNode(const pugi::xml_node& a, const pugi::xml_node& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-template <class W>
-inline W load(const char* p) {
-    W w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// Whether two texts of `n` bytes each are the same, a word at a time: overlapping words at
-// both ends cover the texts without reading past them.
-inline bool sameBytes(const char* a, const char* b, size_t n) {
-    if (n >= 8) {
-        for (size_t i = 0; i + 8 < n; i += 8)
-            if (load<uint64_t>(a + i) != load<uint64_t>(b + i)) return false;
-        return load<uint64_t>(a + n - 8) == load<uint64_t>(b + n - 8);
-    }
-    if (n >= 4) return load<uint32_t>(a) == load<uint32_t>(b) && load<uint32_t>(a + n - 4) == load<uint32_t>(b + n - 4);
-    if (n >= 2) return load<uint16_t>(a) == load<uint16_t>(b) && load<uint16_t>(a + n - 2) == load<uint16_t>(b + n - 2);
-    return n == 0 || *a == *b;
-}
-
 }  // namespace
-
-inline bool AttrLookup::matches(unsigned i, const AttrKey& key) const {
-    return m_length[i] == key.length && sameBytes(m_name[i], key.name, key.length);
-}
 
 unsigned AttrLookup::start(pugi::xml_node n) {
     m_node = n;
@@ -161,7 +133,7 @@ void AttrLookup::buildIndex() {
     }
 }
 
-const char* AttrLookup::find(pugi::xml_node n, const AttrKey& key) {
+const char* AttrLookup::findFurther(pugi::xml_node n, const AttrKey& key) {
     if (!sameNode(n, m_node)) start(n);
     switch (m_mode) {
         case Mode::Cursor: {
