@@ -371,7 +371,11 @@ def impl_decl(model: Model, cls: Cls) -> str:
         lines.append(_value_attr_impl(model, cls))
     if not cls.is_value:
         values = len(_value_attributes(model, cls))
-        lines.append(f"    // Attributes whose values are objects, the bases' included, and those objects' size.\n"
+        chain = [cls] + ([] if model.value_base(cls) else model.chain(cls))
+        attributes = sum(1 for c in chain for m in c.members if m.kind == "attr")
+        lines.append(f"    // Its attributes, and those whose values are objects, the bases' included, with the\n"
+                     f"    // size of those objects.\n"
+                     f"    static constexpr unsigned kAttributes = {attributes};\n"
                      f"    static constexpr unsigned kValueAttributes = {values};\n"
                      + ("    static size_t valueBytes();\n" if values else "    static size_t valueBytes() { return 0; }\n"))
         lines += [f"    static std::string to_xml(const {C}& o, bool validate);\n",

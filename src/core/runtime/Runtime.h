@@ -86,9 +86,13 @@ constexpr uint32_t attrHash(const char* s) {
     return h;
 }
 
-// pugixml's node handle is one pointer: compared as it is, without a call into the library.
+// pugixml's node handle is one pointer: taken as it is, without a call into the library.
 static_assert(sizeof(pugi::xml_node) == sizeof(void*) && std::is_trivially_copyable_v<pugi::xml_node>);
-inline bool sameNode(const pugi::xml_node& a, const pugi::xml_node& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline const void* nodeIdentity(const pugi::xml_node& n) {
+    const void* p;
+    std::memcpy(&p, &n, sizeof p);
+    return p;
+}
 
 template <class W>
 inline W load(const char* p) {
@@ -120,7 +124,7 @@ class AttrLookup {
 public:
     // The next attribute in order at once, any other through findFurther.
     const char* find(pugi::xml_node n, const AttrKey& key) {
-        if (m_mode == Mode::Cursor && sameNode(n, m_node) && m_next < m_count && matches(m_next, key))
+        if (m_mode == Mode::Cursor && nodeIdentity(n) == m_node && m_next < m_count && matches(m_next, key))
             return m_value[m_next++];
         return findFurther(n, key);
     }
@@ -139,7 +143,7 @@ private:
         return m_length[i] == key.length && sameBytes(m_name[i], key.name, key.length);
     }
 
-    pugi::xml_node m_node;
+    const void* m_node = nullptr;  // the element's handle
     Mode m_mode = Mode::Plain;
     uint8_t m_count = 0;
     uint8_t m_next = 0;   // the cursor
@@ -415,17 +419,26 @@ struct Access {
         c.attrs = &index;
         T::Impl::read(o, n, c);
     }
-    // A new object read from an element, in a memory of its own with its value objects.
+    // A new object read from an element, in a memory of its own with its value objects when
+    // its class has any. A class of one or two attributes looks them up without an index.
     template <class T>
     static std::shared_ptr<T> readNew(pugi::xml_node n, RCtx c) {
         AttrLookup index;
-        ElementMemory memory(
-            ElementMemory::plan(sizeof(T), index.start(n), T::Impl::kValueAttributes, T::Impl::valueBytes()));
-        std::shared_ptr<T> o = memory.make<T>();
-        c.attrs = &index;
-        c.memory = &memory;
-        T::Impl::read(*o, n, c);
-        return o;
+        constexpr bool indexed = T::Impl::kAttributes > 2;
+        const unsigned attributes = indexed ? index.start(n) : T::Impl::kAttributes;
+        if (indexed) c.attrs = &index;
+        if constexpr (T::Impl::kValueAttributes == 0) {
+            std::shared_ptr<T> o = std::make_shared<T>();
+            T::Impl::read(*o, n, c);
+            return o;
+        } else {
+            ElementMemory memory(
+                ElementMemory::plan(sizeof(T), attributes, T::Impl::kValueAttributes, T::Impl::valueBytes()));
+            std::shared_ptr<T> o = memory.make<T>();
+            c.memory = &memory;
+            T::Impl::read(*o, n, c);
+            return o;
+        }
     }
     template <class T>
     static void readJson(T& o, const Json& j, const JCtx& c) { T::Impl::readJson(o, j, c); }

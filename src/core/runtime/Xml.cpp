@@ -93,7 +93,7 @@ namespace {
 }  // namespace
 
 unsigned AttrLookup::start(pugi::xml_node n) {
-    m_node = n;
+    m_node = nodeIdentity(n);
     m_mode = Mode::Cursor;
     m_count = 0;
     m_next = 0;
@@ -134,7 +134,7 @@ void AttrLookup::buildIndex() {
 }
 
 const char* AttrLookup::findFurther(pugi::xml_node n, const AttrKey& key) {
-    if (!sameNode(n, m_node)) start(n);
+    if (nodeIdentity(n) != m_node) start(n);
     switch (m_mode) {
         case Mode::Cursor: {
             if (m_next == m_count) return nullptr;
