@@ -8,6 +8,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -133,28 +135,39 @@ TEST(Conversions, TextsAreReadAsTheStandardConversionsRead) {
 }
 
 // The conversions follow the decimal point of the locale in use, as the standard ones do: under
-// a German locale "1,5" is one and a half, and "1.5" reads as 1.
+// a German locale "1,5" is one and a half, and "1.5" reads as 1. The locale is made and used in
+// a child process: the C library keeps some of a locale loaded from a path of its own for good.
 TEST(Conversions, TextsAreReadInTheLocaleInUse) {
     char dir[] = "/tmp/ovk-locale-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/de_DE.UTF-8";
-    const std::string command = "localedef -i de_DE -f UTF-8 " + path + " >/dev/null 2>&1";
-    locale_t german = nullptr;
-    if (std::system(command.c_str()) == 0) {
-        setenv("LOCPATH", dir, 1);
-        german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
-        unsetenv("LOCPATH");
+    const std::string command = std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+    const bool made = std::system(command.c_str()) == 0;
+    int status = 0;
+    if (made) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("LOCPATH", dir, 1);
+            const locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+            if (!german) _exit(77);
+            uselocale(german);
+            int mismatches = 0;
+            for (const std::string t :
+                 {"1,5", "1.5", "1000", "-3,25", "0,17mm", "2,5e3", "7", "1e5", "1,", "12,5x", "0,000001"}) {
+                const char* s = t.c_str();
+                const bool same = outcome([&] { return parseFloat(s); }) == outcome([&] { return std::stof(t); }) &&
+                                  outcome([&] { return parseDouble(s); }) == outcome([&] { return std::stod(t); }) &&
+                                  outcome([&] { return parseInt(s); }) == outcome([&] { return std::stoi(t); });
+                if (!same) std::fprintf(stderr, "read otherwise than the standard conversions: %s\n", s);
+                mismatches += !same;
+            }
+            if (parseFloat("1,5") != 1.5f) ++mismatches;
+            _exit(mismatches == 0 ? 0 : 1);
+        }
+        ASSERT_EQ(waitpid(child, &status, 0), child);
     }
     std::system(("rm -rf " + std::string(dir)).c_str());
-    if (!german) GTEST_SKIP() << "no German locale can be made here (localedef and the locale sources)";
-    const locale_t before = uselocale(german);
-    for (const std::string t : {"1,5", "1.5", "1000", "-3,25", "0,17mm", "2,5e3", "7", "1e5", "1,", "12,5x", "0,000001"}) {
-        const char* s = t.c_str();
-        EXPECT_EQ(outcome([&] { return parseFloat(s); }), outcome([&] { return std::stof(t); })) << t;
-        EXPECT_EQ(outcome([&] { return parseDouble(s); }), outcome([&] { return std::stod(t); })) << t;
-        EXPECT_EQ(outcome([&] { return parseInt(s); }), outcome([&] { return std::stoi(t); })) << t;
-    }
-    EXPECT_FLOAT_EQ(parseFloat("1,5"), 1.5f);
-    uselocale(before);
-    freelocale(german);
+    if (!made || (WIFEXITED(status) && WEXITSTATUS(status) == 77))
+        GTEST_SKIP() << "no German locale can be made here (localedef and the locale sources)";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

@@ -170,20 +170,35 @@ TEST(Registry, FactoryMakesFreshObjectsOfTheVeryClass) {
 
 // The class list that the fuzz targets and whole-library tests go over: every class of the
 // registry once, in enumeration order, each the class the factory makes for its enumerator.
-TEST(Registry, ClassListCoversTheRegistry) {
-    std::vector<std::string> listed;
-    std::vector<EOVKType> types;
-#define OVK_LISTED(C, E)                                              \
-    listed.push_back(std::make_shared<C>()->getTypeName());          \
-    types.push_back(EOVKType::E);                                     \
-    EXPECT_EQ(std::make_shared<C>()->getOVKType(), EOVKType::E) << #C; \
-    EXPECT_NE(std::dynamic_pointer_cast<C>(OVKUtils::createElementFromType(EOVKType::E)), nullptr) << #C;
-    OVK_FOR_EACH_CLASS(OVK_LISTED)
+namespace {
+struct Listed {
+    EOVKType type;
+    const char* cpp;
+    EOVKType (*reported)();
+    bool (*madeByFactory)();
+};
+template <class C>
+EOVKType reported() {
+    return C().getOVKType();
+}
+template <class C>
+bool madeByFactory() {
+    return std::dynamic_pointer_cast<C>(OVKUtils::createElementFromType(C().getOVKType())) != nullptr;
+}
+#define OVK_LISTED(C, E) {EOVKType::E, #C, &reported<C>, &madeByFactory<C>},
+const Listed kListed[] = {OVK_FOR_EACH_CLASS(OVK_LISTED)};
 #undef OVK_LISTED
+}  // namespace
+
+TEST(Registry, ClassListCoversTheRegistry) {
     const std::vector<std::string> names = classNames();
-    ASSERT_EQ(types.size(), names.size());
-    for (size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(OVKUtils::OVKTypeToString(types[i]), ruleName(names[i])) << names[i];
+    ASSERT_EQ(std::size(kListed), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const Listed& l = kListed[i];
+        EXPECT_EQ(OVKUtils::OVKTypeToString(l.type), ruleName(names[i])) << names[i];
+        EXPECT_EQ(l.reported(), l.type) << l.cpp;
+        EXPECT_TRUE(l.madeByFactory()) << l.cpp;
+    }
 }
 
 TEST(Registry, Version) {
