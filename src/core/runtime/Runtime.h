@@ -79,12 +79,14 @@ struct AttrKey {
     uint32_t length;
 };
 
-// FNV-1a over the bytes of the name.
-constexpr uint32_t attrHash(const char* s) {
+// FNV-1a over the `n` bytes of a text.
+constexpr uint32_t textHash(const char* s, size_t n) {
     uint32_t h = 2166136261u;
-    for (; *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
     return h;
 }
+// The hash of a name up to its NUL.
+constexpr uint32_t attrHash(const char* s) { return textHash(s, std::char_traits<char>::length(s)); }
 
 // pugixml's node handle is one pointer: taken as it is, without a call into the library.
 static_assert(sizeof(pugi::xml_node) == sizeof(void*) && std::is_trivially_copyable_v<pugi::xml_node>);

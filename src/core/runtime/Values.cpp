@@ -25,14 +25,6 @@ void raiseRequired(const char* attr, const char* elem) {
 
 void raiseNoValue(const char* member) { throw MerivantOVKException(std::string(member) + " has no value"); }
 
-namespace {
-size_t textHash(const char* s, size_t n) {
-    size_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 1099511628211ull;
-    return h;
-}
-}  // namespace
-
 AllowedIndex::AllowedIndex(const TextSet& values) : m_count(values.size()) {
     size_t size = 4;
     while (size < 2 * m_count) size *= 2;

@@ -88,10 +88,6 @@ void putTextElement(const WCtx& c, XmlNode n, const char* name, std::string valu
     else e.appendText(hasCarriageReturn(v) ? normaliseLineEnds(v) : std::string(v));
 }
 
-namespace {
-
-}  // namespace
-
 unsigned AttrLookup::start(pugi::xml_node n) {
     m_node = nodeIdentity(n);
     m_mode = Mode::Cursor;
@@ -118,7 +114,7 @@ void AttrLookup::buildIndex() {
     m_mode = Mode::Indexed;
     std::memset(m_slots, 0, sizeof m_slots);
     for (unsigned i = 0; i < m_count; ++i) {
-        const uint32_t h = attrHash(m_name[i]);
+        const uint32_t h = textHash(m_name[i], m_length[i]);
         m_hash[i] = h;
         unsigned s = slot(h);
         bool seen = false;
