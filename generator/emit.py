@@ -371,8 +371,7 @@ def impl_decl(model: Model, cls: Cls) -> str:
         lines.append(_value_attr_impl(model, cls))
     if not cls.is_value:
         values = len(_value_attributes(model, cls))
-        chain = [cls] + ([] if model.value_base(cls) else model.chain(cls))
-        attributes = sum(1 for c in chain for m in c.members if m.kind == "attr")
+        attributes = sum(1 for c in model.read_chain(cls) for m in c.members if m.kind == "attr")
         lines.append(f"    // Its attributes, and those whose values are objects, the bases' included, with the\n"
                      f"    // size of those objects.\n"
                      f"    static constexpr unsigned kAttributes = {attributes};\n"
@@ -387,8 +386,7 @@ def impl_decl(model: Model, cls: Cls) -> str:
 
 
 def _value_attributes(model: Model, cls: Cls) -> list[Member]:
-    chain = [cls] + ([] if model.value_base(cls) else model.chain(cls))
-    return [m for c in chain for m in c.members if m.kind == "attr" and not m.plain]
+    return [m for c in model.read_chain(cls) for m in c.members if m.kind == "attr" and not m.plain]
 
 
 def _value_attr_impl(model: Model, cls: Cls) -> str:
@@ -658,8 +656,8 @@ def _element_source(model: Model, cls: Cls) -> str:
         out.append(_entry_points(C, "detail::choiceToXml(o, validate, false)", "detail::fromXmlChoice(text, o, validate, true);"))
     else:
         out.append(_entry_points(C, "detail::toXml(o, validate)", "detail::fromXml(text, o, validate);"))
-    if _value_attributes(model, cls):
-        sizes = " + ".join(f"sizeof({m.type})" for m in _value_attributes(model, cls))
+    if values := _value_attributes(model, cls):
+        sizes = " + ".join(f"sizeof({m.type})" for m in values)
         out.append(f"size_t {C}::Impl::valueBytes() {{ return {sizes}; }}\n\n")
     out.append(_writer(model, cls))
     out.append(_reader(model, cls))

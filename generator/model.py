@@ -222,6 +222,14 @@ class Model:
             out.append(c)
         return out
 
+    def read_chain(self, cls: Cls) -> list[Cls]:
+        """The classes whose members the readers of `cls` read, the bases first: each class's
+        base is read before it unless its text is that value-type base's value."""
+        out = [cls]
+        while out[0].base and not self.value_base(out[0]):
+            out.insert(0, self.classes[out[0].base])
+        return out
+
     def subelements(self, cls: Cls) -> list[str]:
         """The classes of the class's own getSubElements part, in order: given with the class, or
         one per element member in member order."""
@@ -513,7 +521,7 @@ def _check(model: Model) -> None:
     # The XML readers look each attribute name up once per element, for a class and its bases.
     for cls in model.classes.values():
         seen: dict[str, str] = {}
-        for c in [cls] + ([] if model.value_base(cls) else model.chain(cls)):
+        for c in model.read_chain(cls):
             for m in c.members:
                 if m.kind == "attr" and m.xml in seen:
                     _fail(cls.file, f"{cls.name}: attribute {m.xml} of {c.name} is also one of {seen[m.xml]}")

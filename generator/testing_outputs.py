@@ -18,12 +18,7 @@ DICT_MAX = 64
 
 def _all_members(model: Model, cls: Cls) -> list[tuple[Cls, Member]]:
     """The members a class reads, its bases' first (the readers' order), with their owner."""
-    chain = [cls]
-    c = cls
-    while c.base and not model.value_base(c):
-        c = model.get(c.base)
-        chain.insert(0, c)
-    return [(owner, m) for owner in chain for m in owner.members]
+    return [(owner, m) for owner in model.read_chain(cls) for m in owner.members]
 
 
 def json_keys(model: Model, cls: Cls) -> list[tuple[str, str]]:
