@@ -1,10 +1,11 @@
 // Writing and reading a map of 100,000 entries against raw pugixml saving and parsing the same
 // text, and validating 100,000 identifiers. Prints the ratios at the end.
+#include "PugixmlFloor.h"
+
 #include <merivant/ovk/InstrumentID_Type.h>
 #include <merivant/ovk/Map_Type.h>
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <cstdio>
 #include <map>
@@ -38,24 +39,11 @@ const std::string& theText() {
     return text;
 }
 
-struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
 void MapWrite(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(theMap()->toXmlString(true));
 }
 
-void RawSave(benchmark::State& state) {
-    pugi::xml_document doc;
-    doc.load_string(theText().c_str());
-    for (auto _ : state) {
-        StringWriter w;
-        doc.save(w, "  ");
-        benchmark::DoNotOptimize(w.out);
-    }
-}
+void RawSave(benchmark::State& state) { ovkbench::rawSave(state, theText()); }
 
 void MapRead(benchmark::State& state) {
     for (auto _ : state) {
@@ -65,12 +53,7 @@ void MapRead(benchmark::State& state) {
     }
 }
 
-void RawParse(benchmark::State& state) {
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_string(theText().c_str()));
-    }
-}
+void RawParse(benchmark::State& state) { ovkbench::rawParse(state, theText()); }
 
 void ValidateIdentifiers(benchmark::State& state) {
     std::vector<std::string> ids;

@@ -3,6 +3,7 @@
 // text, and the memory of the object tree read from the text against that of pugixml's DOM.
 // Every time is the smallest of ten repetitions; the ratios are printed at the end.
 #include "DocumentMaker.h"
+#include "PugixmlFloor.h"
 
 #include <merivant/ovk/OME.h>
 
@@ -33,11 +34,6 @@ const std::string& theText() {
     return text;
 }
 
-struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
 void DocumentRead(benchmark::State& state) {
     const bool validate = state.range(0) != 0;
     for (auto _ : state) {
@@ -47,27 +43,14 @@ void DocumentRead(benchmark::State& state) {
     }
 }
 
-void RawParse(benchmark::State& state) {
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_string(theText().c_str()));
-    }
-}
+void RawParse(benchmark::State& state) { ovkbench::rawParse(state, theText()); }
 
 void DocumentWrite(benchmark::State& state) {
     const bool validate = state.range(0) != 0;
     for (auto _ : state) benchmark::DoNotOptimize(theDocument()->toXmlString(validate));
 }
 
-void RawSave(benchmark::State& state) {
-    pugi::xml_document doc;
-    doc.load_string(theText().c_str());
-    for (auto _ : state) {
-        StringWriter w;
-        doc.save(w, "  ");
-        benchmark::DoNotOptimize(w.out);
-    }
-}
+void RawSave(benchmark::State& state) { ovkbench::rawSave(state, theText()); }
 
 double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
