@@ -35,16 +35,6 @@ std::string demangled(const char* name) {
     return status == 0 && d ? d.get() : name;
 }
 
-// The exception being handled, as "type: message".
-std::string current() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return demangled(typeid(e).name()) + ": " + e.what();
-    } catch (...) {
-        return "an exception of unknown type";
-    }
-}
 
 // Runs a reader. True when it read; false when it failed, with a finding when the failure is
 // none of the documented kinds (the JSON library's only from a JSON reader).
@@ -54,16 +44,16 @@ bool readDocumented(F&& read, bool json, Outcome& out) {
         read();
         return true;
     } catch (const MerivantOVKException&) {
-        out.refused = current();
+        out.refused = currentException();
     } catch (const nlohmann::json::exception&) {
-        if (json) out.refused = current();
-        else out.finding = "reading raised " + current();
+        if (json) out.refused = currentException();
+        else out.finding = "reading raised " + currentException();
     } catch (const std::invalid_argument&) {
-        out.refused = current();
+        out.refused = currentException();
     } catch (const std::out_of_range&) {
-        out.refused = current();
+        out.refused = currentException();
     } catch (...) {
-        out.finding = "reading raised " + current();
+        out.finding = "reading raised " + currentException();
     }
     return false;
 }
@@ -103,15 +93,10 @@ std::optional<std::string> reparsedText(const std::string& xml) {
 
 using Merivant::OVK::OVKBaseClass;
 
-// A class's operations, on objects held as their common base; the rest of the harness is
-// written once for all classes.
-struct ClassEntry {
-    const char* name;
+// A class's operations and how its texts are compared; the rest of the harness is written
+// once for all classes.
+struct ClassEntry : ClassOps {
     Compare compare;
-    std::unique_ptr<OVKBaseClass> (*create)();
-    void (*fromXml)(OVKBaseClass&, const std::string&, bool);
-    void (*fromJson)(OVKBaseClass&, const std::string&, bool);
-    std::string (*toXml)(const OVKBaseClass&, bool);
 };
 
 template <class T>
@@ -131,7 +116,7 @@ std::string toXml(const OVKBaseClass& o, bool validate) {
     return static_cast<const T&>(o).toXmlString(validate);
 }
 
-#define OVK_ENTRY(C, KIND) {#C, kCompare_##KIND, &create<C>, &fromXml<C>, &fromJson<C>, &toXml<C>},
+#define OVK_ENTRY(C, KIND) {{#C, &create<C>, &fromXml<C>, &fromJson<C>, &toXml<C>}, kCompare_##KIND},
 const ClassEntry kClasses[] = {OVK_FOR_EACH_CLASS_KIND(OVK_ENTRY)};
 #undef OVK_ENTRY
 constexpr size_t kClassCount = sizeof kClasses / sizeof *kClasses;
@@ -146,19 +131,19 @@ bool readBack(const ClassEntry& c, const std::string& text, const Flags& f, std:
     try {
         c.fromXml(*back, text, f.readFlag && !f.json);
     } catch (const std::out_of_range&) {
-        if (!hasSubnormalFloat(text)) finding = "reading back raised " + current();
+        if (!hasSubnormalFloat(text)) finding = "reading back raised " + currentException();
         return false;
     } catch (const MerivantOVKException&) {
-        if (!text.empty()) finding = "reading back raised " + current();
+        if (!text.empty()) finding = "reading back raised " + currentException();
         return false;
     } catch (...) {
-        finding = "reading back raised " + current();
+        finding = "reading back raised " + currentException();
         return false;
     }
     try {
         written = c.toXml(*back, f.writeFlag);
     } catch (...) {
-        finding = "writing again raised " + current();
+        finding = "writing again raised " + currentException();
         return false;
     }
     return true;
@@ -195,7 +180,7 @@ void roundTrip(const ClassEntry& c, const OVKBaseClass& o, const Flags& f, Compa
     } catch (const MerivantOVKException&) {
         return;  // a value the writer refuses (a missing required attribute, say)
     } catch (...) {
-        out.finding = "writing raised " + current();
+        out.finding = "writing raised " + currentException();
         return;
     }
     out.written = true;
@@ -247,7 +232,19 @@ std::string rest(const uint8_t* data, size_t size, size_t skip) {
 
 }  // namespace
 
+std::string currentException() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return demangled(typeid(e).name()) + ": " + e.what();
+    } catch (...) {
+        return "an exception of unknown type";
+    }
+}
+
 size_t classCount() { return kClassCount; }
+
+const ClassOps& classOps(size_t index) { return kClasses[index]; }
 
 const char* className(size_t index) { return kClasses[index].name; }
 

@@ -8,8 +8,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace Merivant {
+namespace OVK {
+class OVKBaseClass;
+}  // namespace OVK
+}  // namespace Merivant
 
 namespace ovkfuzz {
 
@@ -50,6 +57,18 @@ size_t classCount();
 const char* className(size_t index);
 // The index of a class by its name, qualified or not ("Map_Type::InlineM"); classCount() when unknown.
 size_t classIndex(const std::string& name);
+
+// A class's operations, on objects held as their common base: one table for every class.
+struct ClassOps {
+    const char* name;
+    std::unique_ptr<Merivant::OVK::OVKBaseClass> (*create)();
+    void (*fromXml)(Merivant::OVK::OVKBaseClass&, const std::string&, bool);
+    void (*fromJson)(Merivant::OVK::OVKBaseClass&, const std::string&, bool);
+    std::string (*toXml)(const Merivant::OVK::OVKBaseClass&, bool);
+};
+const ClassOps& classOps(size_t index);
+// The exception being handled, as "type: message" with the type's name demangled.
+std::string currentException();
 
 Outcome readClass(size_t index, Flags flags, const std::string& text);
 // Only the first read, into a fresh object: what the reader raises passes on.

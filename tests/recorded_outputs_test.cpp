@@ -21,10 +21,12 @@
 // from what the current code gives. It is for a change of behaviour made on purpose; a change
 // meant only to make the library faster must pass with the digests as they are.
 #include "DocumentMaker.h"
+#include "Harness.h"
 #include "TestSupport.h"
 #include "sha256.h"
 
-#include <ovk_classes.h>
+#include <merivant/ovk/Instrument.h>
+#include <merivant/ovk/OME.h>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -32,12 +34,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <cxxabi.h>
 #include <deque>
 #include <map>
 #include <set>
 #include <sstream>
-#include <typeinfo>
 
 using namespace Merivant::OVK;
 
@@ -99,87 +99,41 @@ Corpus loadCorpus(const std::string& path) {
     return c;
 }
 
-std::string demangled(const std::type_info& t) {
-    int status = 0;
-    char* s = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
-    std::string out = status == 0 && s ? s : t.name();
-    std::free(s);
-    return out;
-}
-
 // What `f` returns, or "raises" and the exception's type and message.
 template <class F>
 std::string outcomeOf(F&& f) {
     try {
         return f();
-    } catch (const std::exception& e) {
-        return "raises " + demangled(typeid(e)) + ": " + e.what();
+    } catch (const std::exception&) {
+        return "raises " + ovkfuzz::currentException();
     } catch (...) {
         return "raises something that is not a std::exception";
     }
 }
 
-template <class T, class = void>
-struct importsMicroMetaApp : std::false_type {};
-template <class T>
-struct importsMicroMetaApp<T, std::void_t<decltype(std::declval<T&>().fromMicroMetaAppJsonFile("", true))>>
-    : std::true_type {};
-
-// What a replay does that depends on the class: make an object, read into it, write it.
-// Compiled once for each of the library's classes, so kept to plain functions (smart pointers
-// here would multiply the test's compile time).
-template <class T>
-OVKBaseClass* makeAs() {
-    return new T();
-}
-
-// `text` is the path of a file holding the text for the MicroMetaApp import.
-template <class T>
-void readAs(OVKBaseClass* p, const std::string& format, const std::string& text, bool validate) {
-    T& o = *static_cast<T*>(p);
-    if (format == "xml") o.fromXmlString(text, validate);
-    else if (format == "json") o.fromJsonString(text, validate);
-    else if constexpr (importsMicroMetaApp<T>::value) o.fromMicroMetaAppJsonFile(text, validate);
-}
-
-template <class T>
-std::string writeAs(const OVKBaseClass* p, bool validate) {
-    return static_cast<const T*>(p)->toXmlString(validate);
-}
-
-struct ClassOps {
-    const char* name;
-    OVKBaseClass* (*make)();
-    void (*read)(OVKBaseClass*, const std::string&, const std::string&, bool);
-    std::string (*write)(const OVKBaseClass*, bool);
-    bool imports;
-};
-
-const ClassOps kClasses[] = {
-#define OVK_CLASS_OPS(C, E) {#C, &makeAs<C>, &readAs<C>, &writeAs<C>, importsMicroMetaApp<C>::value},
-    OVK_FOR_EACH_CLASS(OVK_CLASS_OPS)
-#undef OVK_CLASS_OPS
-};
-
-// By class name without the namespace.
-const ClassOps* classOps(const std::string& cls) {
-    static const std::map<std::string, const ClassOps*> byName = [] {
-        std::map<std::string, const ClassOps*> m;
+// The operations of a class, by its name without the namespace.
+const ovkfuzz::ClassOps* classOps(const std::string& cls) {
+    static const std::map<std::string, const ovkfuzz::ClassOps*> byName = [] {
+        std::map<std::string, const ovkfuzz::ClassOps*> m;
         const size_t ns = std::strlen("Merivant::OVK::");
-        for (const ClassOps& c : kClasses) m.emplace(c.name + ns, &c);
+        for (size_t i = 0; i < ovkfuzz::classCount(); ++i) m.emplace(ovkfuzz::className(i) + ns, &ovkfuzz::classOps(i));
         return m;
     }();
     auto it = byName.find(cls);
     return it == byName.end() ? nullptr : it->second;
 }
 
-void readInto(const ClassOps& ops, OVKBaseClass* o, const Read& r) {
-    if (r.format == "xml" || r.format == "json") {
-        ops.read(o, r.format, *r.text, r.validate);
-    } else if (r.format == "mma" && ops.imports) {
+// mma: the MicroMetaApp import of a file holding the text, which only an instrument has.
+void readInto(const ovkfuzz::ClassOps& ops, OVKBaseClass& o, const Read& r) {
+    auto* instrument = dynamic_cast<Instrument*>(&o);
+    if (r.format == "xml") {
+        ops.fromXml(o, *r.text, r.validate);
+    } else if (r.format == "json") {
+        ops.fromJson(o, *r.text, r.validate);
+    } else if (r.format == "mma" && instrument) {
         ovktest::TempDir dir;
         ovktest::writeText(dir.file("import.json"), *r.text);
-        ops.read(o, r.format, dir.file("import.json"), r.validate);
+        instrument->fromMicroMetaAppJsonFile(dir.file("import.json"), r.validate);
     } else {
         throw std::logic_error("no reader of format " + r.format);
     }
@@ -193,14 +147,14 @@ std::string writtenBy(const std::function<std::string(bool)>& toXml) {
 }
 
 std::string outcomeOfRead(const Read& r) {
-    const ClassOps* ops = classOps(r.cls);
+    const ovkfuzz::ClassOps* ops = classOps(r.cls);
     if (!ops) return "no class " + r.cls;
-    const std::unique_ptr<OVKBaseClass> o(ops->make());
+    const std::unique_ptr<OVKBaseClass> o = ops->create();
     const std::string read = outcomeOf([&] {
-        readInto(*ops, o.get(), r);
+        readInto(*ops, *o, r);
         return std::string("ok");
     });
-    return "read: " + read + writtenBy([&](bool validate) { return ops->write(o.get(), validate); });  // after the read
+    return "read: " + read + writtenBy([&](bool validate) { return ops->toXml(*o, validate); });  // after the read
 }
 
 std::string digestOf(const std::string& outcome) {
