@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
@@ -166,7 +167,7 @@ TEST(Conversions, TextsAreReadInTheLocaleInUse) {
         }
         ASSERT_EQ(waitpid(child, &status, 0), child);
     }
-    std::system(("rm -rf " + std::string(dir)).c_str());
+    std::filesystem::remove_all(dir);
     if (!made || (WIFEXITED(status) && WEXITSTATUS(status) == 77))
         GTEST_SKIP() << "no German locale can be made here (localedef and the locale sources)";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
